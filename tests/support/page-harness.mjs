@@ -1,0 +1,138 @@
+// Opens the real assembled setup page in Debian's Chromium, with the fake
+// host bound before the page's scripts run.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const pageDir = join(root, "setup", "page");
+
+export const SITE = "https://vantorix.example";
+// A made-up origin answered from memory: the page gets working local storage,
+// and any request it makes beyond its own document is caught and refused.
+export const ORIGIN = "http://setup.test/";
+
+export const FRESH = {
+  version: "2.2.0",
+  dir: "C:\\Users\\Ana\\AppData\\Local\\VANTORIX",
+  installed: "",
+  running: false,
+  autostart: false,
+  site: SITE,
+};
+
+let assembled;
+
+// The page exactly as the build makes it: the same CMake script, into a
+// temporary folder of this test process.
+export function assembledPage() {
+  if (!assembled) {
+    const out = join(mkdtempSync(join(tmpdir(), "vantorix-page-")), "setup.html");
+    execFileSync("cmake", [
+      `-DPAGE_DIR=${pageDir}`,
+      `-DOUT=${out}`,
+      `-DSITE_URL=${SITE}`,
+      "-P",
+      join(pageDir, "assemble.cmake"),
+    ]);
+    assembled = readFileSync(out, "utf8");
+  }
+  return assembled;
+}
+
+export function pageSource(name) {
+  return readFileSync(join(pageDir, name), "utf8");
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--disable-quic",
+    ],
+  });
+}
+
+const hostScript = readFileSync(join(root, "tests", "support", "page-host.js"), "utf8");
+
+function environmentScript({ lang, stored, storage }) {
+  const lines = [
+    `Object.defineProperty(Navigator.prototype, "language", { get: () => ${JSON.stringify(lang)} });`,
+  ];
+  if (!storage) {
+    lines.push(
+      'Object.defineProperty(window, "localStorage", { get() { throw new DOMException("refused", "SecurityError"); } });',
+    );
+  } else if (stored !== undefined) {
+    lines.push(`localStorage.setItem("lang", ${JSON.stringify(stored)});`);
+  }
+  return lines.join("\n");
+}
+
+// Options: info (the setupInfo answer; null makes setupInfo fail), answers
+// for the other calls, lang (the browser's language), stored (a saved
+// language), storage (false: the browser refuses local storage).
+export async function openPage(t, browser, options = {}) {
+  const { info = FRESH, answers = {}, lang = "de-DE", stored, storage = true } = options;
+  const context = await browser.newContext({ viewport: { width: 800, height: 560 } });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on("request", (r) => requests.push(r.url()));
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.route("**/*", (route) =>
+    route.request().url() === ORIGIN
+      ? route.fulfill({ contentType: "text/html; charset=utf-8", body: assembledPage() })
+      : route.abort(),
+  );
+  const setupInfo = info === null ? { reject: "Registry nicht lesbar" } : { resolve: info };
+  const config = { answers: { setupInfo, ...answers } };
+  await page.addInitScript({ content: environmentScript({ lang, stored, storage }) });
+  await page.addInitScript({ content: `${hostScript}\ninstallFakeHost(${JSON.stringify(config)});` });
+  await page.goto(ORIGIN);
+  return { page, requests, errors };
+}
+
+export function hostCalls(page) {
+  return page.evaluate(() => window.__host.calls);
+}
+
+export function emit(page, t, d) {
+  return page.evaluate(([t, d]) => window.__host.emit(t, d), [t, d]);
+}
+
+export function settle(page, name, outcome) {
+  return page.evaluate(([name, outcome]) => window.__host.settle(name, outcome), [name, outcome]);
+}
+
+// Ids of the panes that are actually rendered.
+export function visiblePanes(page) {
+  return page.$$eval(".pane", (panes) =>
+    panes.filter((p) => getComputedStyle(p).display !== "none").map((p) => p.id),
+  );
+}
+
+// The stage list as a user sees it: class, badge text, label.
+export function stages(page) {
+  return page.$$eval("#steps li", (items) =>
+    items.map((li) => ({
+      cls: li.className,
+      badge: li.querySelector("i").textContent,
+      label: li.lastChild.textContent,
+    })),
+  );
+}
+
+export function text(page, selector) {
+  return page.locator(selector).evaluate((el) => el.textContent);
+}
