@@ -1,0 +1,36 @@
+#include "common/carried_data.h"
+
+#include <windows.h>
+
+#include "common/resource_ids.h"
+
+namespace vx {
+
+namespace {
+
+// Resource data stays mapped with the executable image for the whole
+// process, so a view into it needs no owner.
+std::span<const std::byte> resourceBytes(int id) {
+  HRSRC found = FindResourceExW(nullptr, RT_RCDATA, MAKEINTRESOURCEW(id),
+                                MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (!found)
+    return {};
+  HGLOBAL loaded = LoadResource(nullptr, found);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data)
+    return {};
+  return {static_cast<const std::byte*>(data), SizeofResource(nullptr, found)};
+}
+
+}  // namespace
+
+std::span<const std::byte> applicationImage() {
+  return resourceBytes(VX_IMAGE_RESOURCE_ID);
+}
+
+std::string_view setupPageDocument() {
+  std::span<const std::byte> bytes = resourceBytes(VX_PAGE_RESOURCE_ID);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace vx

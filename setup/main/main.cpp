@@ -1,0 +1,15 @@
+// Start-up: chooses between the silent update and the interactive setup.
+#include <windows.h>
+
+#include "main/mode.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Nothing may escape start-up: every way out ends with exit status 0.
+  try {
+    if (vx::selectMode(vx::commandLineArguments()) == vx::Mode::Silent) {
+      return 0;
+    }
+  } catch (...) {
+  }
+  return 0;
+}
