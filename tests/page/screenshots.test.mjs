@@ -5,7 +5,7 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
+import { FRESH, emit, freezeClock, launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
 
 const outDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots", "page");
 
@@ -55,7 +55,7 @@ const scenes = [
     name: "4-done",
     pane: "s4",
     act: async (page) => {
-      await page.clock.install();
+      await freezeClock(page);
       await page.locator("#go1").click();
       await emit(page, "checks", checklist);
       await emit(page, "progress", { pct: 100, msg: "Fertig!" });

@@ -136,3 +136,10 @@ export function stages(page) {
 export function text(page, selector) {
   return page.locator(selector).evaluate((el) => el.textContent);
 }
+
+// Fake timers that stand still until the test moves them, so the page's one
+// delay is checked by stepping through it, not by waiting.
+export async function freezeClock(page) {
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000);
+}
