@@ -1,0 +1,38 @@
+#include "common/file_removal.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/text.h"
+
+namespace vx {
+
+bool removePath(std::string_view path) {
+  std::wstring wide = toWide(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return false;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return RemoveDirectoryW(wide.c_str()) != 0;
+  if (DeleteFileW(wide.c_str()))
+    return true;
+  if (!(attributes & FILE_ATTRIBUTE_READONLY))
+    return false;
+  SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  return DeleteFileW(wide.c_str()) != 0;
+}
+
+void removeRecursively(std::string_view path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(toWide(path)), ignored);
+}
+
+std::string retiredCopyName(std::string_view path) {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+  return std::string(path) + ".old-" + std::to_string(nanoseconds);
+}
+
+}  // namespace vx

@@ -1,0 +1,28 @@
+#pragma once
+// Probes of what an earlier installation left in the user's profile. They
+// never fail: whatever cannot be read counts as absent.
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// %LOCALAPPDATA%\Programs\VANTORIX; the relative Programs\VANTORIX when the
+// variable is unset or empty.
+std::string defaultDir();
+
+struct InstalledInfo {
+  std::string location;  // InstallLocation
+  std::string version;   // DisplayVersion
+};
+
+// From the current uninstall entry or, only when that key cannot be opened,
+// from the former one.
+InstalledInfo installedInfo();
+
+// Whether the folder holds an entry named VANTORIX.lnk or CELDRIK.lnk.
+bool linkExists(std::string_view folder);
+
+// Whether an autostart text value exists under either name.
+bool autostartOn();
+
+}  // namespace vx

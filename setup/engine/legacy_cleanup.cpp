@@ -1,0 +1,72 @@
+#include "engine/legacy_cleanup.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_removal.h"
+#include "common/handles.h"
+#include "common/known_folders.h"
+#include "common/path.h"
+#include "common/product.h"
+#include "common/text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kLeftoverPrefix = "celdrik.exe";
+
+void removeFormerShortcuts() {
+  for (const std::optional<std::string>& folder : {programsFolder(), desktopFolder()}) {
+    if (folder)
+      removePath(joinPath({*folder, kFormerLinkName}));
+  }
+}
+
+// Names as listed, so that each removal hits the entry whatever its case.
+std::optional<std::vector<std::string>> listFolder(std::string_view folder) {
+  WIN32_FIND_DATAW data;
+  FindHandle find(FindFirstFileW(toWide(joinPath({folder, "*"})).c_str(), &data));
+  if (!find)
+    return std::nullopt;
+  std::vector<std::string> names;
+  do {
+    std::wstring_view name = data.cFileName;
+    if (name != L"." && name != L"..")
+      names.push_back(toUtf8(name));
+  } while (FindNextFileW(find.get(), &data));
+  return names;
+}
+
+void removeFormerFolder(std::string_view folder) {
+  std::string executable = joinPath({folder, kFormerExeName});
+  if (!removePath(executable)) {
+    MoveFileExW(toWide(executable).c_str(), toWide(retiredCopyName(executable)).c_str(), 0);
+  }
+  if (auto names = listFolder(folder)) {
+    for (const std::string& name : *names) {
+      if (isFormerExecutableLeftover(name))
+        removePath(joinPath({folder, name}));
+    }
+  }
+  removePath(folder);
+}
+
+}  // namespace
+
+bool isFormerExecutableLeftover(std::string_view entryName) {
+  return foldCase(entryName).starts_with(kLeftoverPrefix);
+}
+
+void cleanupOldName(std::string_view formerFolder) {
+  RegDeleteKeyW(HKEY_CURRENT_USER, toWide(kFormerUninstallKey).c_str());
+  removeFormerShortcuts();
+  if (formerFolder.empty() || !equalsIgnoringCase(lastElement(formerFolder), kFormerName))
+    return;
+  removeFormerFolder(formerFolder);
+}
+
+}  // namespace vx

@@ -1,0 +1,103 @@
+#include "engine/running_instances.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "common/handles.h"
+#include "common/product.h"
+#include "common/system_library.h"
+#include "common/text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr ULONG kProcessCommandLineInformation = 60;
+constexpr size_t kQueryBufferSize = 65536;
+constexpr size_t kUnicodeStringBufferOffset = 8;  // after Length, MaximumLength and padding
+constexpr DWORD kTerminateWaitMs = 4000;
+
+using NtQueryInformationProcessFn = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
+
+}  // namespace
+
+bool isApplicationImageName(std::string_view exeFile) {
+  return equalsIgnoringCase(exeFile, kExeName) || equalsIgnoringCase(exeFile, kFormerExeName);
+}
+
+bool isSpared(std::string_view commandLine) {
+  return commandLine.find("--mutex-keeper") != std::string_view::npos;
+}
+
+std::string commandLineFromQueryBuffer(std::span<const std::byte> buffer) {
+  const std::byte* text = nullptr;
+  if (buffer.size() < kUnicodeStringBufferOffset + sizeof text)
+    return {};
+  std::memcpy(&text, buffer.data() + kUnicodeStringBufferOffset, sizeof text);
+  const std::byte* begin = buffer.data();
+  const std::byte* end = begin + buffer.size();
+  if (text == nullptr || text < begin || text >= end)
+    return {};
+
+  std::wstring line;
+  for (const std::byte* p = text; end - p >= static_cast<std::ptrdiff_t>(sizeof(wchar_t));
+       p += sizeof(wchar_t)) {
+    wchar_t unit;
+    std::memcpy(&unit, p, sizeof unit);
+    if (unit == L'\0')
+      break;
+    line += unit;
+  }
+  return toUtf8(line);
+}
+
+std::vector<ProcessId> celdrikRunning() {
+  std::vector<ProcessId> ids;
+  FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot)
+    return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    std::wstring_view name(entry.szExeFile, wcsnlen(entry.szExeFile, MAX_PATH));
+    if (isApplicationImageName(toUtf8(name)))
+      ids.push_back(entry.th32ProcessID);
+  }
+  return ids;
+}
+
+std::string cmdlineOf(ProcessId id) {
+  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process)
+    return {};
+  static const auto query =
+      systemFunction<NtQueryInformationProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
+  if (!query)
+    return {};
+  std::vector<std::byte> buffer(kQueryBufferSize);
+  ULONG length = 0;
+  if (query(process.get(), kProcessCommandLineInformation, buffer.data(),
+            static_cast<ULONG>(buffer.size()), &length) != 0) {
+    return {};
+  }
+  return commandLineFromQueryBuffer(buffer);
+}
+
+void closeRunning() {
+  for (ProcessId id : celdrikRunning()) {
+    // A setup program saved under the application's own name must not end
+    // itself half-way through the installation it is running.
+    if (id == GetCurrentProcessId() || isSpared(cmdlineOf(id)))
+      continue;
+    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    if (!process)
+      continue;
+    TerminateProcess(process.get(), 0);
+    WaitForSingleObject(process.get(), kTerminateWaitMs);
+  }
+}
+
+}  // namespace vx

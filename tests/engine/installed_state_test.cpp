@@ -1,0 +1,140 @@
+#include <doctest/doctest.h>
+
+#include <optional>
+#include <string>
+
+#include "common/product.h"
+#include "engine/installed_state.h"
+#include "support/environment_override.h"
+#include "support/registry_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kCurrent(kUninstallKey);
+const std::string kFormer(kFormerUninstallKey);
+const std::string kRun(kRunKey);
+
+// The autostart key belongs to the whole profile: only our two values are
+// cleared around each test.
+struct AutostartValues {
+  AutostartValues() { clear(); }
+  ~AutostartValues() { clear(); }
+  static void clear() {
+    deleteValue(kRun, "VANTORIX");
+    deleteValue(kRun, "CELDRIK");
+  }
+};
+
+}  // namespace
+
+TEST_CASE("defaultDir lies under the local application data folder") {
+  struct Case {
+    std::optional<std::string> localAppData;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"(C:\Users\ana\AppData\Local)", R"(C:\Users\ana\AppData\Local\Programs\VANTORIX)"},
+      {R"(C:\Users\ana\AppData\Local\)", R"(C:\Users\ana\AppData\Local\Programs\VANTORIX)"},
+      {R"(D:\Profile Jürgen\Local)", R"(D:\Profile Jürgen\Local\Programs\VANTORIX)"},
+      {"", R"(Programs\VANTORIX)"},
+      {std::nullopt, R"(Programs\VANTORIX)"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.localAppData.value_or("(unset)"));
+    EnvironmentOverride env("LOCALAPPDATA", c.localAppData);
+    CHECK(defaultDir() == c.expected);
+  }
+}
+
+TEST_CASE("installedInfo reads the current entry, else the former one") {
+  ScratchKey current(kCurrent);
+  ScratchKey former(kFormer);
+
+  SUBCASE("neither key: both texts empty") {
+    InstalledInfo info = installedInfo();
+    CHECK(info.location.empty());
+    CHECK(info.version.empty());
+  }
+  SUBCASE("only the former key") {
+    setText(kFormer, "InstallLocation", R"(D:\Apps\CELDRIK)");
+    setText(kFormer, "DisplayVersion", "1.9.3");
+    InstalledInfo info = installedInfo();
+    CHECK(info.location == R"(D:\Apps\CELDRIK)");
+    CHECK(info.version == "1.9.3");
+  }
+  SUBCASE("current key without InstallLocation is not filled from the former key") {
+    setText(kCurrent, "DisplayVersion", "2.1.0");
+    setText(kFormer, "InstallLocation", R"(D:\Apps\CELDRIK)");
+    setText(kFormer, "DisplayVersion", "1.9.3");
+    InstalledInfo info = installedInfo();
+    CHECK(info.location.empty());
+    CHECK(info.version == "2.1.0");
+  }
+  SUBCASE("a version stored as a number reads as empty") {
+    setText(kCurrent, "InstallLocation", R"(D:\Apps\VANTORIX)");
+    setDword(kCurrent, "DisplayVersion", 220);
+    InstalledInfo info = installedInfo();
+    CHECK(info.location == R"(D:\Apps\VANTORIX)");
+    CHECK(info.version.empty());
+  }
+  SUBCASE("expandable text is taken as it stands") {
+    setText(kCurrent, "InstallLocation", R"(%LOCALAPPDATA%\Programs\VANTORIX)", REG_EXPAND_SZ);
+    CHECK(installedInfo().location == R"(%LOCALAPPDATA%\Programs\VANTORIX)");
+  }
+}
+
+TEST_CASE("linkExists finds an entry of either shortcut name") {
+  TempDir dir;
+  struct Case {
+    const char* entry;
+    bool directory;
+    bool found;
+  };
+  const Case cases[] = {
+      {nullptr, false, false},         {"VANTORIX.lnk", false, true},
+      {"CELDRIK.lnk", false, true},    {"celdrik.LNK", false, true},
+      {"VANTORIX.lnk", true, true},    {"VANTORIX.lnk.bak", false, false},
+      {"VANTORIX2.lnk", false, false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.entry ? c.entry : "(empty folder)"));
+    INFO(c.directory);
+    std::string folder = dir / "links";
+    removeTree(folder);
+    makeDirectory(folder);
+    if (c.entry && c.directory)
+      makeDirectory(folder + "\\" + c.entry);
+    if (c.entry && !c.directory)
+      writeFile(folder + "\\" + c.entry, "link");
+    CHECK(linkExists(folder) == c.found);
+  }
+  CHECK_FALSE(linkExists(dir / "missing"));
+}
+
+TEST_CASE("autostartOn counts text values under either name, whatever their content") {
+  AutostartValues guard;
+  SUBCASE("no value") {
+    CHECK_FALSE(autostartOn());
+  }
+  SUBCASE("former name as an empty text value") {
+    setText(kRun, "CELDRIK", "");
+    CHECK(autostartOn());
+  }
+  SUBCASE("current name as a number only") {
+    setDword(kRun, "VANTORIX", 1);
+    CHECK_FALSE(autostartOn());
+  }
+  SUBCASE("current name as a number, former name as text") {
+    setDword(kRun, "VANTORIX", 1);
+    setText(kRun, "CELDRIK", R"("D:\Apps\CELDRIK\CELDRIK.exe")");
+    CHECK(autostartOn());
+  }
+  SUBCASE("current name as expandable text") {
+    setText(kRun, "VANTORIX", R"(%LOCALAPPDATA%\Programs\VANTORIX\VANTORIX.exe)", REG_EXPAND_SZ);
+    CHECK(autostartOn());
+  }
+}

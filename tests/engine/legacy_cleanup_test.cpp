@@ -1,0 +1,167 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/known_folders.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "engine/legacy_cleanup.h"
+#include "support/child_process.h"
+#include "support/registry_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kFormer(kFormerUninstallKey);
+
+// Shortcut files in the profile's real Start menu and desktop, removed again
+// when the test ends.
+struct ProfileShortcuts {
+  std::vector<std::string> made;
+  ProfileShortcuts() {
+    for (const auto& folder : {programsFolder(), desktopFolder()}) {
+      REQUIRE(folder);
+      makeDirectory(*folder);
+      for (const char* name : {"CELDRIK.lnk", "VANTORIX.lnk"}) {
+        made.push_back(*folder + "\\" + name);
+        writeFile(made.back(), "link");
+      }
+    }
+  }
+  ~ProfileShortcuts() {
+    for (const std::string& path : made)
+      DeleteFileW(toWide(path).c_str());
+  }
+};
+
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(toWide(folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    std::string name = toUtf8(data.cFileName);
+    if (name != "." && name != "..")
+      names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+bool hasEntryStartingWith(const std::string& folder, const std::string& prefix) {
+  for (const std::string& name : entries(folder)) {
+    if (name.starts_with(prefix))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_CASE("leftovers of the former executable are recognised by their lower-cased name") {
+  struct Case {
+    const char* name;
+    bool leftover;
+  };
+  const Case cases[] = {
+      {"CELDRIK.exe", true},        {"celdrik.exe", true},       {"CELDRIK.EXE.bak", true},
+      {"celdrik.exe.old-17", true}, {"Celdrik.Exe.old-1", true}, {"celdrik.ex", false},
+      {"settings.json", false},     {"xceldrik.exe", false},     {"CELDRIK", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    CHECK(isFormerExecutableLeftover(c.name) == c.leftover);
+  }
+}
+
+TEST_CASE("cleanupOldName: the former entry and shortcuts always go, the folder only by name") {
+  struct Case {
+    const char* folderName;  // nullptr: called with empty text
+    bool folderCleaned;
+  };
+  const Case cases[] = {
+      {nullptr, false},    {"CELDRIK", true},      {"celdrik", true},
+      {"Celdrik\\", true}, {"CELDRIK-old", false}, {"Apps", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.folderName ? c.folderName : "(empty text)"));
+    TempDir dir;
+    ScratchKey formerKey(kFormer);
+    setText(kFormer, "InstallLocation", dir / "CELDRIK");
+    ProfileShortcuts shortcuts;
+    std::string folder = c.folderName ? dir / c.folderName : std::string();
+    std::string onDisk = dir / "former";
+    if (c.folderName) {
+      onDisk = folder;
+      makeDirectory(onDisk);
+      writeFile(onDisk + "\\CELDRIK.exe", "old");
+    }
+
+    cleanupOldName(folder);
+
+    CHECK_FALSE(keyExists(kFormer));
+    CHECK_FALSE(exists(*programsFolder() + "\\CELDRIK.lnk"));
+    CHECK_FALSE(exists(*desktopFolder() + "\\CELDRIK.lnk"));
+    CHECK(exists(*programsFolder() + "\\VANTORIX.lnk"));
+    CHECK(exists(*desktopFolder() + "\\VANTORIX.lnk"));
+    if (c.folderName)
+      CHECK(exists(onDisk) == !c.folderCleaned);
+  }
+}
+
+TEST_CASE("cleanupOldName: a former key with subkeys stays") {
+  ScratchKey formerKey(kFormer);
+  setText(kFormer + "\\Nested", "x", "y");
+  cleanupOldName("");
+  CHECK(keyExists(kFormer));
+}
+
+TEST_CASE("cleanupOldName: a former folder in use keeps what cannot go") {
+  TempDir dir;
+  std::string folder = dir / "CELDRIK";
+  makeDirectory(folder);
+  RunningProgram running(copyStandIn(folder, "CELDRIK.exe"));
+  REQUIRE(running.running());
+  writeFile(folder + "\\settings.json", "{}");
+  writeFile(folder + "\\celdrik.exe.old-17", "retired");
+  writeFile(folder + "\\CELDRIK.EXE.bak", "backup");
+  writeFile(folder + "\\celdrik.ex", "not a leftover");
+
+  cleanupOldName(folder);
+
+  CHECK(running.running());
+  CHECK_FALSE(exists(folder + "\\CELDRIK.exe"));
+  CHECK(hasEntryStartingWith(folder, "CELDRIK.exe.old-"));  // retired, still running
+  CHECK_FALSE(exists(folder + "\\celdrik.exe.old-17"));
+  CHECK_FALSE(exists(folder + "\\CELDRIK.EXE.bak"));
+  CHECK(exists(folder + "\\celdrik.ex"));
+  CHECK(exists(folder + "\\settings.json"));
+  CHECK(isDirectory(folder));
+}
+
+TEST_CASE("cleanupOldName: a former folder holding only its executable goes entirely") {
+  TempDir dir;
+  std::string folder = dir / "Celdrik";
+  makeDirectory(folder);
+  writeFile(folder + "\\CELDRIK.exe", "old");
+  SetFileAttributesW(toWide(folder + "\\CELDRIK.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+  cleanupOldName(folder);
+  CHECK_FALSE(exists(folder));
+}
+
+TEST_CASE("cleanupOldName: a former folder without its executable is still tidied") {
+  TempDir dir;
+  std::string folder = dir / "CELDRIK";
+  makeDirectory(folder);
+  writeFile(folder + "\\celdrik.exe.old-5", "retired");
+  cleanupOldName(folder);
+  CHECK_FALSE(exists(folder));
+  CHECK(entries(dir.path()).empty());  // no retired copy was made of a missing file
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A program a test starts and that is terminated, at the latest, when the
+// owner goes out of scope.
+#include <windows.h>
+
+#include <string>
+
+#include "common/handles.h"
+
+namespace vx::test {
+
+class RunningProgram {
+ public:
+  // Starts `path` with the raw `arguments` text (appended after the quoted path).
+  RunningProgram(const std::string& path, const std::string& arguments = {});
+  RunningProgram(RunningProgram&&) = default;
+  RunningProgram& operator=(RunningProgram&&) = default;
+  ~RunningProgram();
+
+  DWORD id() const { return id_; }
+  bool running() const;
+  // Waits up to `ms`; the exit code, or STILL_ACTIVE when it did not end.
+  DWORD wait(DWORD ms) const;
+
+ private:
+  Handle process_;
+  DWORD id_ = 0;
+};
+
+// Runs a program to its end and gives its exit code.
+DWORD runToEnd(const std::string& path, const std::string& arguments = {}, DWORD ms = 60000);
+
+// Copies the application image built for tests (the stand-in) under `name`.
+std::string copyStandIn(const std::string& folder, const std::string& name);
+
+}  // namespace vx::test
