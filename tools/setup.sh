@@ -1,0 +1,31 @@
+#!/bin/bash
+# Installs what building and testing the setup program needs on a Debian
+# machine: the mingw-w64 cross compiler, Wine, a virtual display, the header
+# libraries, Chromium for the page tests and the page tests' npm packages.
+# Safe to run again; only what is missing is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake make python3 unicode-data
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 xvfb xauth
+  nlohmann-json3-dev doctest-dev librsvg2-bin
+  chromium
+)
+# A Node.js that came with the machine, not from a package, serves as well.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Page tests drive the system's Chromium; no browser is ever downloaded.
+if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+fi

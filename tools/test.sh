@@ -1,0 +1,11 @@
+#!/bin/bash
+# Runs every test: the C++ tests under Wine (one throwaway prefix per run) and
+# the page tests in Chromium. Installs what they need first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+tools/build.sh
+status=0
+(cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
+npm run --silent test:page || status=1
+exit $status
