@@ -1,0 +1,19 @@
+#pragma once
+// Where an installation goes, derived from the folder the user gave.
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+struct InstallTarget {
+  std::string folder;        // the folder VANTORIX.exe goes into
+  std::string formerFolder;  // the CELDRIK folder to tidy up, or empty text
+};
+
+// Trims `dir`; empty gives defaultDir(). A folder named CELDRIK (any case) is
+// replaced by its sibling VANTORIX and remembered as the former folder; a
+// folder named VANTORIX (any case) is kept as given; any other folder gets
+// VANTORIX appended. Touches nothing on disk.
+InstallTarget normaliseTarget(std::string_view dir);
+
+}  // namespace vx

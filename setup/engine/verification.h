@@ -1,0 +1,25 @@
+#pragma once
+// The checklist that ends an installation: what is really on disk and in the
+// registry, not what the earlier stages believed they did.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_state.h"
+
+namespace vx {
+
+struct VerificationInput {
+  std::string executable;
+  std::uint64_t imageSize = 0;
+  std::vector<std::string> shortcuts;  // the same list the shortcut stage used
+  bool autostart = false;
+};
+
+std::vector<CheckItem> verifyInstallation(const VerificationInput& input);
+
+// "Verknüpfung auf dem Desktop" when the path, lower-cased, contains
+// "desktop"; otherwise "Verknüpfung im Startmenü".
+std::string shortcutCheckName(const std::string& link);
+
+}  // namespace vx

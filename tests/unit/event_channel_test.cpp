@@ -1,0 +1,50 @@
+#include <doctest/doctest.h>
+
+#include "host/event_channel.h"
+#include "host/host_state.h"
+#include "support/event_recorder.h"
+
+using vx::Json;
+
+TEST_CASE("an event becomes a call of window.__ev with its payload as JSON") {
+  struct Case {
+    const char* event;
+    Json payload;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"progress", Json{{"pct", 5}, {"msg", "Ordner wird angelegt …"}},
+       R"(window.__ev("progress",{"pct":5,"msg":"Ordner wird angelegt …"}))"},
+      {"done", R"(C:\Users\a "b"\VANTORIX.exe)",
+       R"(window.__ev("done","C:\\Users\\a \"b\"\\VANTORIX.exe"))"},
+      {"error", "</script><img src=x onerror=alert(1)>\n",
+       R"(window.__ev("error","</script><img src=x onerror=alert(1)>\n"))"},
+      {"checks", Json::array({Json{{"name", "Startet mit Windows"}, {"ok", false}}}),
+       R"(window.__ev("checks",[{"name":"Startet mit Windows","ok":false}]))"},
+      {"picked", "", R"(window.__ev("picked",""))"},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.event));
+    CHECK(vx::eventScript(c.event, c.payload) == c.script);
+  }
+}
+
+TEST_CASE("malformed text in a payload does not stop the event") {
+  CHECK(vx::eventScript("warn", std::string("bad \xff byte")) ==
+        "window.__ev(\"warn\",\"bad \xEF\xBF\xBD byte\")");
+}
+
+TEST_CASE("without a window nothing is sent; with one, events arrive in order") {
+  vx::test::EventRecorder recorder;
+  vx::setWindowReference(nullptr);  // as in the silent update
+  vx::emit("progress", Json{{"pct", 1}, {"msg", "lost"}});
+  vx::setWindowReference(&recorder);
+  vx::emit("progress", Json{{"pct", 5}, {"msg", "a"}});
+  vx::emit("warn", "b");
+  auto events = recorder.events();
+  REQUIRE(events.size() == 2);
+  CHECK(events[0].name == "progress");
+  CHECK(events[0].payload["pct"] == 5);
+  CHECK(events[1].name == "warn");
+  CHECK(events[1].payload == "b");
+}

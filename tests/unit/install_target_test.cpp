@@ -1,0 +1,38 @@
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "engine/install_target.h"
+#include "support/environment_override.h"
+
+TEST_CASE("the target folder follows from the folder the user gave") {
+  vx::test::EnvironmentOverride localAppData("LOCALAPPDATA", R"(C:\Users\ana\AppData\Local)");
+  const std::string defaultFolder = R"(C:\Users\ana\AppData\Local\Programs\VANTORIX)";
+  struct Case {
+    std::string dir;
+    std::string folder;
+    std::string former;
+  };
+  const Case cases[] = {
+      {"", defaultFolder, ""},
+      {"   \t ", defaultFolder, ""},
+      {R"(D:\Apps)", R"(D:\Apps\VANTORIX)", ""},
+      {R"(D:\Apps\)", R"(D:\Apps\VANTORIX)", ""},
+      {R"(  D:\Apps  )", R"(D:\Apps\VANTORIX)", ""},
+      {R"(D:\Apps\vantorix)", R"(D:\Apps\vantorix)", ""},
+      {R"(D:\Apps\VANTORIX\)", R"(D:\Apps\VANTORIX\)", ""},  // used exactly as given
+      {R"(D:\Apps\Celdrik)", R"(D:\Apps\VANTORIX)", R"(D:\Apps\Celdrik)"},
+      {R"(D:\Apps\CELDRIK\)", R"(D:\Apps\VANTORIX)", R"(D:\Apps\CELDRIK\)"},
+      {R"(D:/Apps/celdrik)", R"(D:\Apps\VANTORIX)", R"(D:/Apps/celdrik)"},
+      {R"(D:\Apps\CELDRIK-old)", R"(D:\Apps\CELDRIK-old\VANTORIX)", ""},
+      {R"(D:\)", R"(D:\VANTORIX)", ""},
+      {R"(D:\MyVantorix)", R"(D:\MyVantorix\VANTORIX)", ""},
+      {R"(D:\Apps\VANTORIX2)", R"(D:\Apps\VANTORIX2\VANTORIX)", ""},
+  };
+  for (const Case& c : cases) {
+    INFO(c.dir);
+    vx::InstallTarget target = vx::normaliseTarget(c.dir);
+    CHECK(target.folder == c.folder);
+    CHECK(target.formerFolder == c.former);
+  }
+}
