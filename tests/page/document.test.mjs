@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { ORIGIN, launchBrowser, openPage, pageSource } from "../support/page-harness.mjs";
+import { launchBrowser, openPage, pageSource } from "../support/page-harness.mjs";
 
 const pageDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "setup", "page");
 
@@ -40,9 +40,9 @@ describe("document frame", () => {
   });
 
   it("requests nothing but itself", async (t) => {
-    const { page, requests } = await openPage(t, browser, { info: { installed: "2.1.0", running: true, site: "x" } });
+    const { page, origin, requests } = await openPage(t, browser, { info: { installed: "2.1.0", running: true, site: "x" } });
     for (const n of [2, 3, 4]) await page.evaluate((n) => show(n), n);
-    assert.deepEqual(requests, [ORIGIN]);
+    assert.deepEqual(requests, [origin]);
     const html = await page.content();
     // Only references inside the document itself, such as the logo's gradient.
     assert.doesNotMatch(html, /https?:|url\((?!#)|@import|\ssrc=|\shref=/i);

@@ -31,7 +31,7 @@ async function callCount(page, n) {
 
 describe("done", () => {
   it("shows the Done pane 400 ms after the event, not before", async (t) => {
-    const { page } = await openPage(t, browser);
+    const { page } = await openPage(t, browser, { ownContext: true });
     await freezeClock(page);
     await page.locator("#go1").click();
     await emit(page, "progress", { pct: 100, msg: "Fertig!" });

@@ -1,7 +1,7 @@
 // Text from the host is shown as text: markup in it is displayed, never run.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ORIGIN, emit, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { emit, launchBrowser, openPage } from "../support/page-harness.mjs";
 
 let browser;
 before(async () => {
@@ -36,7 +36,7 @@ describe("host texts with markup", () => {
   for (const p of placements) {
     for (const s of hostile) {
       it(`${p.name}: ${s}`, async (t) => {
-        const { page, requests } = await openPage(t, browser);
+        const { page, origin, requests } = await openPage(t, browser);
         await page.locator("#go1").click();
         await p.send(page, s);
         const shown = await page.locator(p.where).evaluate((el) => ({
@@ -46,7 +46,7 @@ describe("host texts with markup", () => {
         assert.equal(shown.text, p.want(s));
         assert.ok(!shown.elements.some((tag) => ["IMG", "SCRIPT"].includes(tag)), shown.elements.join());
         assert.equal(await page.evaluate(() => window.__ran), undefined);
-        assert.deepEqual(requests, [ORIGIN]);
+        assert.deepEqual(requests, [origin]);
       });
     }
   }

@@ -69,7 +69,8 @@ describe("screenshots", () => {
   for (const lang of ["de", "en"]) {
     for (const s of scenes) {
       it(`${s.name} (${lang})`, async (t) => {
-        const { page } = await openPage(t, browser, { info: s.info ?? FRESH, stored: lang });
+        // The Done scene takes over the clock, which belongs to the context.
+        const { page } = await openPage(t, browser, { info: s.info ?? FRESH, stored: lang, ownContext: true });
         await s.act(page);
         assert.deepEqual(await visiblePanes(page), [s.pane]);
         await page.screenshot({ path: join(outDir, `${s.name}-${lang}.png`), animations: "disabled" });

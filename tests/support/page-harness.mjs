@@ -11,9 +11,15 @@ const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const pageDir = join(root, "setup", "page");
 
 export const SITE = "https://vantorix.example";
-// A made-up origin answered from memory: the page gets working local storage,
+// Made-up origins answered from memory: the page gets working local storage,
 // and any request it makes beyond its own document is caught and refused.
-export const ORIGIN = "http://setup.test/";
+// Each page gets an origin of its own, so no stored language leaks between
+// tests that share a browser context.
+let pages = 0;
+function nextOrigin() {
+  pages += 1;
+  return `http://setup-${pages}.test/`;
+}
 
 export const FRESH = {
   version: "2.2.0",
@@ -78,20 +84,41 @@ function environmentScript({ lang, stored, storage }) {
   return lines.join("\n");
 }
 
+const sharedContexts = new WeakMap();
+
+function newContext(browser) {
+  return browser.newContext({ viewport: { width: 800, height: 560 } });
+}
+
+// A new page for one test, in a context shared by the test file (opening a
+// context costs far more than a page) unless the test asks for its own, as
+// it must when it takes over the clock, which belongs to the context.
+async function newPage(t, browser, ownContext) {
+  if (ownContext) {
+    const context = await newContext(browser);
+    t.after(() => context.close());
+    return context.newPage();
+  }
+  if (!sharedContexts.has(browser)) sharedContexts.set(browser, newContext(browser));
+  const page = await (await sharedContexts.get(browser)).newPage();
+  t.after(() => page.close());
+  return page;
+}
+
 // Options: info (the setupInfo answer; null makes setupInfo fail), answers
 // for the other calls, lang (the browser's language), stored (a saved
-// language), storage (false: the browser refuses local storage).
+// language), storage (false: the browser refuses local storage), ownContext
+// (true for tests that use freezeClock).
 export async function openPage(t, browser, options = {}) {
-  const { info = FRESH, answers = {}, lang = "de-DE", stored, storage = true } = options;
-  const context = await browser.newContext({ viewport: { width: 800, height: 560 } });
-  t.after(() => context.close());
-  const page = await context.newPage();
+  const { info = FRESH, answers = {}, lang = "de-DE", stored, storage = true, ownContext = false } = options;
+  const page = await newPage(t, browser, ownContext);
+  const origin = nextOrigin();
   const requests = [];
   const errors = [];
   page.on("request", (r) => requests.push(r.url()));
   page.on("pageerror", (e) => errors.push(e.message));
   await page.route("**/*", (route) =>
-    route.request().url() === ORIGIN
+    route.request().url() === origin
       ? route.fulfill({ contentType: "text/html; charset=utf-8", body: assembledPage() })
       : route.abort(),
   );
@@ -99,8 +126,8 @@ export async function openPage(t, browser, options = {}) {
   const config = { answers: { setupInfo, ...answers } };
   await page.addInitScript({ content: environmentScript({ lang, stored, storage }) });
   await page.addInitScript({ content: `${hostScript}\ninstallFakeHost(${JSON.stringify(config)});` });
-  await page.goto(ORIGIN);
-  return { page, requests, errors };
+  await page.goto(origin);
+  return { page, origin, requests, errors };
 }
 
 export function hostCalls(page) {
