@@ -1,21 +1,34 @@
 // A small stand-in for the VANTORIX application, carried by builds that are
 // not given the real executable. It opens a window that says what it is and
-// runs until it is closed or terminated; it accepts the switches the setup
-// program relies on (--uninstall, --mutex-keeper) and shows which it got.
+// runs until it is closed or terminated, also where no window can be made
+// (no display). It accepts the switches the setup program relies on
+// (--uninstall, --mutex-keeper) as whole arguments and shows which it got.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
+#include <string_view>
+
+#include "common/handles.h"
+#include "common/resource_ids.h"
 
 namespace {
 
+constexpr wchar_t kWindowClass[] = L"VantorixStandIn";
+
 std::wstring modeText() {
-  std::wstring line = GetCommandLineW();
   std::wstring mode = L"gestartet";
-  if (line.find(L"--uninstall") != std::wstring::npos)
-    mode = L"Deinstallation angefordert";
-  if (line.find(L"--mutex-keeper") != std::wstring::npos)
-    mode = L"Mutex-Keeper";
-  return L"VANTORIX (Platzhalter-Anwendung des Setup-Projekts): " + mode;
+  int count = 0;
+  vx::LocalMem arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+  auto* list = static_cast<wchar_t**>(arguments.get());
+  for (int i = 1; list && i < count; ++i) {
+    std::wstring_view argument = list[i];
+    if (argument == L"--uninstall")
+      mode = L"Deinstallation angefordert (--uninstall)";
+    else if (argument == L"--mutex-keeper")
+      mode = L"Mutex-Keeper (--mutex-keeper)";
+  }
+  return L"VANTORIX \x2013 Platzhalter-Anwendung des Setup-Projekts\n" + mode;
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -26,33 +39,40 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void openWindow(HINSTANCE instance, const std::wstring& text) {
+bool openWindow(HINSTANCE instance, const std::wstring& text) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VX_ICON_GROUP_ID));
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = L"VantorixStandIn";
+  windowClass.lpszClassName = kWindowClass;
   RegisterClassW(&windowClass);
   HWND window =
-      CreateWindowW(L"VantorixStandIn", L"VANTORIX", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 640, 160, nullptr, nullptr, instance, nullptr);
-  if (window) {
-    CreateWindowW(L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE, 16, 16, 600, 60, window, nullptr,
-                  instance, nullptr);
-  }
+      CreateWindowW(kWindowClass, L"VANTORIX", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                    CW_USEDEFAULT, 640, 160, nullptr, nullptr, instance, nullptr);
+  if (!window)
+    return false;
+  CreateWindowW(L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE, 16, 16, 600, 60, window, nullptr,
+                instance, nullptr);
+  return true;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // Without a display there is no window; the process still runs on, as the
-  // real application would, until it is terminated.
-  openWindow(instance, modeText());
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  if (openWindow(instance, modeText())) {
+    MSG message;
+    BOOL got;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (got == 0)
+      return 0;  // the window was closed
   }
-  return 0;
+  // Without a window (no display) the process still runs on, as the real
+  // application would, until it is terminated.
+  for (;;)
+    Sleep(INFINITE);
 }

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Builds the program's icon resources from the logo drawing.
+
+    make_icon.py LOGO_SVG RSVG_CONVERT OUT_DIR FIRST_ID SIZE...
+
+The logo is set on a dark rounded tile (the page's background colour, so the
+light drawing stays visible on a light Explorer background) and rendered once
+per size with rsvg-convert. Each rendering becomes one RT_ICON resource,
+written as icon-<id>.bin with ids counting up from FIRST_ID in the order of the
+sizes: a 32-bit BGRA bitmap with its AND mask for the small sizes, the PNG
+itself for 256 pixels (the form the shell expects for the large image). The
+group directory that ties them together is written as icon-group.bin.
+Only the standard library is used.
+"""
+import struct
+import subprocess
+import sys
+import zlib
+from pathlib import Path
+
+TILE_COLOUR = "#08070F"
+
+
+def framed_logo(logo_svg: str) -> str:
+    """The logo drawing nested in a square tile of its own 64-unit grid."""
+    body = logo_svg
+    if body.lstrip().startswith("<?xml"):
+        body = body[body.index("?>") + 2:]
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64" '
+        'width="64" height="64">\n'
+        f'  <rect width="64" height="64" rx="14" fill="{TILE_COLOUR}"/>\n'
+        '  <svg x="6" y="5" width="52" height="52" viewBox="0 0 64 64">\n'
+        f"{body}\n"
+        "  </svg>\n"
+        "</svg>\n"
+    )
+
+
+def png_chunks(data: bytes):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos = 8
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        yield kind, data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+
+
+def paeth(a: int, b: int, c: int) -> int:
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def unfilter(raw: bytes, width: int, height: int, bpp: int) -> list:
+    """Undoes the per-row PNG filters; returns the rows of plain pixel bytes."""
+    stride = width * bpp
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            left = line[i - bpp] if i >= bpp else 0
+            up = previous[i]
+            up_left = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                line[i] = (line[i] + paeth(left, up, up_left)) & 0xFF
+            elif kind != 0:
+                raise ValueError(f"unknown PNG filter {kind}")
+        rows.append(bytes(line))
+        previous = line
+    return rows
+
+
+def decode_rgba(png: bytes):
+    """Width, height and top-down RGBA rows of an 8-bit RGBA, non-interlaced PNG."""
+    header, idat = None, b""
+    for kind, body in png_chunks(png):
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour != 6 or interlace != 0:
+        raise ValueError(f"expected 8-bit RGBA without interlace, got {header}")
+    return width, height, unfilter(zlib.decompress(idat), width, height, 4)
+
+
+def icon_bitmap(width: int, height: int, rows: list) -> bytes:
+    """An icon image as the resource holds it: BITMAPINFOHEADER of doubled
+    height, bottom-up BGRA pixels, then the 1-bit AND mask (set = transparent),
+    each mask row padded to 32 bits."""
+    pixels = bytearray()
+    mask = bytearray()
+    mask_stride = ((width + 31) // 32) * 4
+    for row in reversed(rows):
+        mask_row = bytearray(mask_stride)
+        for x in range(width):
+            r, g, b, a = row[4 * x:4 * x + 4]
+            pixels += bytes((b, g, r, a))
+            if a == 0:
+                mask_row[x // 8] |= 0x80 >> (x % 8)
+        mask += mask_row
+    header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0,
+                         len(pixels) + len(mask), 0, 0, 0, 0)
+    return header + bytes(pixels) + bytes(mask)
+
+
+def group_directory(entries) -> bytes:
+    """GRPICONDIR followed by one GRPICONDIRENTRY (14 bytes) per image; a
+    size of 256 is written as 0, as the format requires."""
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    for size, length, resource_id in entries:
+        side = 0 if size >= 256 else size
+        out += struct.pack("<BBBBHHIH", side, side, 0, 0, 1, 32, length, resource_id)
+    return out
+
+
+def main(argv) -> int:
+    logo, rsvg, out_dir, first_id = Path(argv[1]), argv[2], Path(argv[3]), int(argv[4])
+    sizes = [int(s) for s in argv[5:]]
+    out_dir.mkdir(parents=True, exist_ok=True)
+    tile = out_dir / "icon-tile.svg"
+    tile.write_text(framed_logo(logo.read_text(encoding="utf-8")), encoding="utf-8")
+    entries = []
+    for offset, size in enumerate(sizes):
+        png = subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-f", "png", str(tile)],
+                             check=True, stdout=subprocess.PIPE).stdout
+        width, height, rows = decode_rgba(png)
+        if (width, height) != (size, size):
+            raise ValueError(f"rsvg-convert gave {width}x{height} for {size}")
+        image = png if size >= 256 else icon_bitmap(width, height, rows)
+        resource_id = first_id + offset
+        (out_dir / f"icon-{resource_id}.bin").write_bytes(image)
+        entries.append((size, len(image), resource_id))
+    (out_dir / "icon-group.bin").write_bytes(group_directory(entries))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
