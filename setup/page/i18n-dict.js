@@ -8,7 +8,10 @@ var I18N = {
     ["Installieren", "Install"],
     ["Fertig", "Done"],
     ["VANTORIX installieren", "Install VANTORIX"],
-    ["Deine Roblox-Konten nebeneinander, sicher im eigenen Tresor.", "Your Roblox accounts side by side, safe in your own vault."],
+    [
+      "Deine Roblox-Konten nebeneinander, sicher im eigenen Tresor.",
+      "Your Roblox accounts side by side, safe in your own vault.",
+    ],
     ["👻 Viele Konten", "👻 Many accounts"],
     ["Alle gleichzeitig, ein Klick", "All at once, one click"],
     ["🔐 Tresor", "🔐 Vault"],
@@ -17,9 +20,15 @@ var I18N = {
     ["Bei Absturz, Kick, Freeze", "On crash, kick, freeze"],
     ["⚡ Leistung", "⚡ Performance"],
     ["FPS-, CPU- und RAM-Limits", "FPS, CPU and RAM limits"],
-    ["VANTORIX läuft gerade. Das Setup schließt es kurz und aktualisiert es. Deine Konten bleiben erhalten.", "VANTORIX is running. Setup closes it for a moment and updates it. Your accounts stay."],
+    [
+      "VANTORIX läuft gerade. Das Setup schließt es kurz und aktualisiert es. Deine Konten bleiben erhalten.",
+      "VANTORIX is running. Setup closes it for a moment and updates it. Your accounts stay.",
+    ],
     ["Keine Administratorrechte nötig", "No admin rights needed"],
-    ["Standard passt für die meisten. Deine Daten liegen unabhängig davon im Benutzerordner.", "The default fits most people. Your data is in your user folder either way."],
+    [
+      "Standard passt für die meisten. Deine Daten liegen unabhängig davon im Benutzerordner.",
+      "The default fits most people. Your data is in your user folder either way.",
+    ],
     ["Installationsordner", "Install folder"],
     ["Ändern …", "Change …"],
     ["Verknüpfung auf dem Desktop", "Desktop shortcut"],
@@ -30,7 +39,10 @@ var I18N = {
     ["Los geht's", "Let's go"],
     ["Nochmal versuchen", "Try again"],
     ["VANTORIX ist installiert", "VANTORIX is installed"],
-    ["Beim ersten Start legst du dein Master-Passwort für den Tresor fest.", "On the first start you set your master password for the vault."],
+    [
+      "Beim ersten Start legst du dein Master-Passwort für den Tresor fest.",
+      "On the first start you set your master password for the vault.",
+    ],
     ["VANTORIX jetzt starten", "Start VANTORIX now"],
     ["Anleitung & Hilfe:", "Guide & help:"],
     ["Aktualisieren", "Update"],
@@ -45,13 +57,19 @@ var I18N = {
     ["Installation wird überprüft …", "Checking installation …"],
     ["Fertig!", "Done!"],
     ["VANTORIX.exe installiert", "VANTORIX.exe installed"],
-    ["Eintrag in Windows „Apps“ (Deinstallieren möglich)", "Entry in Windows \"Apps\" (can be uninstalled)"],
+    [
+      "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
+      'Entry in Windows "Apps" (can be uninstalled)',
+    ],
     ["Verknüpfung im Startmenü", "Start menu shortcut"],
     ["Startet mit Windows", "Starts with Windows"],
   ],
   // Tried in order against the whole trimmed text; each {} takes the next group.
   pats: [
-    ["^Version (.*?) ist schon installiert\\. Das Setup bringt sie auf (.*?)\\. Konten und Einstellungen bleiben erhalten\\.$", "Version {} is already installed. Setup updates it to {}. Accounts and settings stay."],
+    [
+      "^Version (.*?) ist schon installiert\\. Das Setup bringt sie auf (.*?)\\. Konten und Einstellungen bleiben erhalten\\.$",
+      "Version {} is already installed. Setup updates it to {}. Accounts and settings stay.",
+    ],
     ["^Verknüpfung fehlgeschlagen: (.*?)$", "Shortcut failed: {}"],
   ],
 };

@@ -3,7 +3,10 @@
 document.addEventListener("DOMContentLoaded", function () {
   var sw = document.createElement("div");
   sw.id = "langSw";
-  [["de", "DE"], ["en", "EN"]].forEach(function (pair) {
+  [
+    ["de", "DE"],
+    ["en", "EN"],
+  ].forEach(function (pair) {
     var b = document.createElement("b");
     b.dataset.l = pair[0];
     b.textContent = pair[1];

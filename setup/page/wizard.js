@@ -51,12 +51,14 @@ function go() {
   $("perr").replaceChildren();
   $("retry").hidden = true;
   // The folder goes as typed; the host trims it and falls back to its default.
-  ignore(call("setupInstall", {
-    dir: $("dir").value,
-    desktop: $("desk").checked,
-    startMenu: $("start").checked,
-    autostart: $("auto").checked,
-  }));
+  ignore(
+    call("setupInstall", {
+      dir: $("dir").value,
+      desktop: $("desk").checked,
+      startMenu: $("start").checked,
+      autostart: $("auto").checked,
+    }),
+  );
 }
 
 var finishing = false;
@@ -66,9 +68,11 @@ function finish() {
   if (finishing) return;
   finishing = true;
   var launched = $("launch").checked ? call("setupLaunch") : Promise.resolve();
-  launched.catch(function () {}).then(function () {
-    ignore(call("setupClose"));
-  });
+  launched
+    .catch(function () {})
+    .then(function () {
+      ignore(call("setupClose"));
+    });
 }
 
 function help() {
@@ -140,8 +144,12 @@ function updateVariant(i) {
   link.setAttribute("role", "button");
   link.onclick = uninstall;
   $("footL").replaceChildren(link);
-  $("intro").textContent = "Version " + i.installed + " ist schon installiert. Das Setup bringt sie auf " +
-    i.version + ". Konten und Einstellungen bleiben erhalten.";
+  $("intro").textContent =
+    "Version " +
+    i.installed +
+    " ist schon installiert. Das Setup bringt sie auf " +
+    i.version +
+    ". Konten und Einstellungen bleiben erhalten.";
   $("go1").textContent = "Aktualisieren";
   $("s1").querySelector("h1").textContent = "VANTORIX aktualisieren";
 }

@@ -24,8 +24,12 @@ describe("document frame", () => {
       charset: document.characterSet,
       title: document.title,
       head: [...document.head.children].map((e) => e.tagName),
-      body: [...document.body.children].map((e) => e.tagName + (e.className ? `.${e.className}` : "")),
-      lastScriptDefinesWizard: document.body.querySelector(":scope > script").textContent.includes("function show("),
+      body: [...document.body.children].map(
+        (e) => e.tagName + (e.className ? `.${e.className}` : ""),
+      ),
+      lastScriptDefinesWizard: document.body
+        .querySelector(":scope > script")
+        .textContent.includes("function show("),
     }));
     assert.deepEqual(frame, {
       lang: "de",
@@ -40,7 +44,9 @@ describe("document frame", () => {
   });
 
   it("requests nothing but itself", async (t) => {
-    const { page, origin, requests } = await openPage(t, browser, { info: { installed: "2.1.0", running: true, site: "x" } });
+    const { page, origin, requests } = await openPage(t, browser, {
+      info: { installed: "2.1.0", running: true, site: "x" },
+    });
     for (const n of [2, 3, 4]) await page.evaluate((n) => show(n), n);
     assert.deepEqual(requests, [origin]);
     const html = await page.content();
@@ -77,7 +83,13 @@ describe("assembler", () => {
     const out = join(dir, "out", "setup.html");
     const r = spawnSync(
       "cmake",
-      [`-DPAGE_DIR=${join(dir, "page")}`, `-DOUT=${out}`, ...extra, "-P", join(dir, "page", "assemble.cmake")],
+      [
+        `-DPAGE_DIR=${join(dir, "page")}`,
+        `-DOUT=${out}`,
+        ...extra,
+        "-P",
+        join(dir, "page", "assemble.cmake"),
+      ],
       { encoding: "utf8" },
     );
     return { status: r.status, stderr: r.stderr, out };

@@ -47,7 +47,12 @@ describe("checklist", () => {
   const cases = [
     {
       name: "all passed",
-      lists: [[{ name: "VANTORIX.exe installiert", ok: true }, { name: "Startet mit Windows", ok: true }]],
+      lists: [
+        [
+          { name: "VANTORIX.exe installiert", ok: true },
+          { name: "Startet mit Windows", ok: true },
+        ],
+      ],
       want: [
         ["", "✓", "VANTORIX.exe installiert"],
         ["", "✓", "Startet mit Windows"],
@@ -71,7 +76,10 @@ describe("checklist", () => {
     { name: "empty list", lists: [[]], want: [] },
     {
       name: "a later list replaces an earlier one",
-      lists: [[{ name: "alt", ok: false }], [{ name: "Eintrag in Windows „Apps“ (Deinstallieren möglich)", ok: true }]],
+      lists: [
+        [{ name: "alt", ok: false }],
+        [{ name: "Eintrag in Windows „Apps“ (Deinstallieren möglich)", ok: true }],
+      ],
       want: [["", "✓", "Eintrag in Windows „Apps“ (Deinstallieren möglich)"]],
     },
   ];
@@ -80,7 +88,11 @@ describe("checklist", () => {
       const { page } = await openPage(t, browser);
       for (const list of c.lists) await emit(page, "checks", list);
       const items = await page.$$eval("#checks > li", (lis) =>
-        lis.map((li) => [li.className, li.querySelector("b").textContent, li.lastChild.textContent]),
+        lis.map((li) => [
+          li.className,
+          li.querySelector("b").textContent,
+          li.lastChild.textContent,
+        ]),
       );
       assert.deepEqual(items, c.want);
     });
@@ -89,7 +101,12 @@ describe("checklist", () => {
 
 describe("Finish", () => {
   const cases = [
-    { name: "launch ticked", untick: false, launch: { resolve: null }, want: ["setupLaunch", "setupClose"] },
+    {
+      name: "launch ticked",
+      untick: false,
+      launch: { resolve: null },
+      want: ["setupLaunch", "setupClose"],
+    },
     {
       name: "launch ticked, launch fails",
       untick: false,
@@ -105,7 +122,10 @@ describe("Finish", () => {
       if (c.untick) await page.getByText("VANTORIX jetzt starten").click();
       await page.getByRole("button", { name: "Fertig" }).click();
       await callCount(page, 1 + c.want.length);
-      assert.deepEqual(await callsAfterLoad(page), c.want.map((name) => [name, []]));
+      assert.deepEqual(
+        await callsAfterLoad(page),
+        c.want.map((name) => [name, []]),
+      );
     });
   }
 

@@ -44,7 +44,10 @@ describe("host texts with markup", () => {
           elements: [...el.querySelectorAll("*")].map((e) => e.tagName),
         }));
         assert.equal(shown.text, p.want(s));
-        assert.ok(!shown.elements.some((tag) => ["IMG", "SCRIPT"].includes(tag)), shown.elements.join());
+        assert.ok(
+          !shown.elements.some((tag) => ["IMG", "SCRIPT"].includes(tag)),
+          shown.elements.join(),
+        );
         assert.equal(await page.evaluate(() => window.__ran), undefined);
         assert.deepEqual(requests, [origin]);
       });
@@ -62,7 +65,14 @@ describe("host texts with markup", () => {
 
   it("setup information with markup is shown as text", async (t) => {
     const { page } = await openPage(t, browser, {
-      info: { version: "<i>2.2.0</i>", dir: "C:\\x", installed: "<b>1</b>", running: false, autostart: false, site: "x" },
+      info: {
+        version: "<i>2.2.0</i>",
+        dir: "C:\\x",
+        installed: "<b>1</b>",
+        running: false,
+        autostart: false,
+        site: "x",
+      },
     });
     assert.equal(await page.locator("#ver").textContent(), "Version <i>2.2.0</i>");
     assert.equal(

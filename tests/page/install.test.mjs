@@ -81,10 +81,17 @@ describe("the opts record sent to setupInstall", () => {
 describe("progress, warnings and errors on the Installing pane", () => {
   const p = (pct, msg) => ["progress", { pct, msg }];
   const cases = [
-    { name: "before any event", events: [], want: { width: "", msg: "Los geht's", notes: [], retry: false } },
+    {
+      name: "before any event",
+      events: [],
+      want: { width: "", msg: "Los geht's", notes: [], retry: false },
+    },
     {
       name: "progress moves bar and message",
-      events: [p(5, "VANTORIX wird geschlossen, falls es läuft …"), p(30, "Programmdateien werden kopiert …")],
+      events: [
+        p(5, "VANTORIX wird geschlossen, falls es läuft …"),
+        p(30, "Programmdateien werden kopiert …"),
+      ],
       want: { width: "30%", msg: "Programmdateien werden kopiert …", notes: [], retry: false },
     },
     {
@@ -121,12 +128,19 @@ describe("progress, warnings and errors on the Installing pane", () => {
     },
     {
       name: "a second error replaces the first",
-      events: [["error", "erster Fehler"], ["error", "zweiter Fehler"]],
+      events: [
+        ["error", "erster Fehler"],
+        ["error", "zweiter Fehler"],
+      ],
       want: { width: "", msg: "Los geht's", notes: [["note err", "zweiter Fehler"]], retry: true },
     },
     {
       name: "unknown events change nothing",
-      events: [["bogus", "x"], ["constructor", "x"], ["__proto__", { pct: 50, msg: "x" }]],
+      events: [
+        ["bogus", "x"],
+        ["constructor", "x"],
+        ["__proto__", { pct: 50, msg: "x" }],
+      ],
       want: { width: "", msg: "Los geht's", notes: [], retry: false },
     },
   ];
@@ -147,7 +161,11 @@ describe("retry", () => {
     await installHere(page);
     await emit(page, "progress", { pct: 30, msg: "Programmdateien werden kopiert …" });
     await emit(page, "warn", "Verknüpfung fehlgeschlagen: Desktop");
-    await emit(page, "error", "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+    await emit(
+      page,
+      "error",
+      "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal",
+    );
     // A folder picked while the pane shows the error still lands in the field.
     await emit(page, "picked", "E:\\Spiele");
 
@@ -178,7 +196,8 @@ describe("retry", () => {
     await emit(page, "progress", { pct: 55, msg: "Bei Windows anmelden (Apps & Features) …" });
     await page.locator("#pbar").evaluate((el) => el.getAnimations().forEach((a) => a.finish()));
     const ratio = await page.evaluate(
-      () => document.getElementById("pbar").offsetWidth / document.querySelector(".bar").clientWidth,
+      () =>
+        document.getElementById("pbar").offsetWidth / document.querySelector(".bar").clientWidth,
     );
     assert.ok(Math.abs(ratio - 0.55) < 0.01, `fill covers ${ratio} of the bar`);
     assert.equal(await text(page, "#pmsg"), "Bei Windows anmelden (Apps & Features) …");

@@ -2,7 +2,13 @@
 // and focused buttons show a ring.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, hostCalls, launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
+import {
+  FRESH,
+  hostCalls,
+  launchBrowser,
+  openPage,
+  visiblePanes,
+} from "../support/page-harness.mjs";
 
 let browser;
 before(async () => {
@@ -40,7 +46,13 @@ describe("Tab order per pane", () => {
       pane: 2,
       want: ["dir", "Ändern …", "desk", "start", "auto", "Zurück", "Installieren", "DE", "EN"],
     },
-    { name: "Installing after an error", info: {}, pane: 3, error: true, want: ["retry", "DE", "EN"] },
+    {
+      name: "Installing after an error",
+      info: {},
+      pane: 3,
+      error: true,
+      want: ["retry", "DE", "EN"],
+    },
     { name: "Done", info: {}, pane: 4, want: ["launch", "vantorix.example", "Fertig", "DE", "EN"] },
   ];
   for (const c of cases) {
@@ -72,9 +84,30 @@ describe("keys act", () => {
   });
 
   const activations = [
-    { name: "help link", info: {}, pane: 4, focus: "#s4 a", want: ["setupOpen", [`${FRESH.site}/#anleitung`]] },
-    { name: "uninstall link", info: { installed: "2.1.0" }, pane: 1, focus: "#footL .link", want: ["setupUninstall", []] },
-    { name: "install button", info: {}, pane: 1, focus: "#go1", want: ["setupInstall", [{ dir: FRESH.dir, desktop: true, startMenu: true, autostart: false }]] },
+    {
+      name: "help link",
+      info: {},
+      pane: 4,
+      focus: "#s4 a",
+      want: ["setupOpen", [`${FRESH.site}/#anleitung`]],
+    },
+    {
+      name: "uninstall link",
+      info: { installed: "2.1.0" },
+      pane: 1,
+      focus: "#footL .link",
+      want: ["setupUninstall", []],
+    },
+    {
+      name: "install button",
+      info: {},
+      pane: 1,
+      focus: "#go1",
+      want: [
+        "setupInstall",
+        [{ dir: FRESH.dir, desktop: true, startMenu: true, autostart: false }],
+      ],
+    },
   ];
   for (const a of activations) {
     for (const key of ["Enter", "Space"]) {
@@ -107,7 +140,10 @@ describe("focus ring", () => {
     }
     return page.locator(target).evaluate((el) => {
       const s = getComputedStyle(el);
-      return { focused: el === document.activeElement, ring: s.outlineStyle !== "none" && parseFloat(s.outlineWidth) > 0 };
+      return {
+        focused: el === document.activeElement,
+        ring: s.outlineStyle !== "none" && parseFloat(s.outlineWidth) > 0,
+      };
     });
   }
 

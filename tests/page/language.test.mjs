@@ -64,7 +64,9 @@ describe("storage refused by the browser", () => {
       assert.equal(await text(page, "#s1 h1"), english.heading);
       await page.locator("#langSw").getByText("DE").click();
       assert.equal(await text(page, "#s1 h1"), german.heading);
-      assert.deepEqual(await page.$$eval("#langSw b.on", (bs) => bs.map((b) => b.dataset.l)), ["de"]);
+      assert.deepEqual(await page.$$eval("#langSw b.on", (bs) => bs.map((b) => b.dataset.l)), [
+        "de",
+      ]);
       assert.deepEqual(errors, []);
     });
   }

@@ -13,9 +13,17 @@ const longPath = `C:\\${"Sehr langer Ordnername\\".repeat(8)}`.padEnd(200, "x");
 const longNote = `Verknüpfung fehlgeschlagen: ${"Ein sehr langer Hinweis ohne Ende ".repeat(8)}${"X".repeat(80)}`;
 
 const scenes = [
-  { name: "Welcome, update variant, running", info: { installed: "2.1.0", running: true }, act: async () => {} },
+  {
+    name: "Welcome, update variant, running",
+    info: { installed: "2.1.0", running: true },
+    act: async () => {},
+  },
   { name: "Welcome, fresh, running", info: { running: true }, act: async () => {} },
-  { name: "Options with a 200-character folder", info: { dir: longPath }, act: (page) => page.evaluate(() => show(2)) },
+  {
+    name: "Options with a 200-character folder",
+    info: { dir: longPath },
+    act: (page) => page.evaluate(() => show(2)),
+  },
   {
     name: "Installing with long notes",
     info: {},
@@ -61,7 +69,9 @@ function measure(page) {
     const doc = document.scrollingElement;
     const main = document.querySelector(".main").getBoundingClientRect();
     const pad = { bottom: 28, side: 36 };
-    const panes = [...document.querySelectorAll(".pane")].filter((p) => p.getClientRects().length > 0);
+    const panes = [...document.querySelectorAll(".pane")].filter(
+      (p) => p.getClientRects().length > 0,
+    );
     const pane = panes[0];
     const spilled = [...pane.querySelectorAll("*")]
       .filter((el) => el.getClientRects().length > 0)
@@ -78,8 +88,11 @@ function measure(page) {
       panesShown: panes.length,
       paneOverflows: pane.scrollHeight > pane.clientHeight,
       spilled,
-      footGap: Math.round(main.bottom - pad.bottom - pane.querySelector(".foot").getBoundingClientRect().bottom),
-      sideOverflows: document.querySelector(".side").scrollHeight > document.querySelector(".side").clientHeight,
+      footGap: Math.round(
+        main.bottom - pad.bottom - pane.querySelector(".foot").getBoundingClientRect().bottom,
+      ),
+      sideOverflows:
+        document.querySelector(".side").scrollHeight > document.querySelector(".side").clientHeight,
     };
   });
 }
@@ -88,7 +101,10 @@ describe("fits the window", () => {
   for (const lang of ["de", "en"]) {
     for (const s of scenes) {
       it(`${s.name} (${lang})`, async (t) => {
-        const { page } = await openPage(t, browser, { stored: lang, info: { ...FRESH, ...s.info } });
+        const { page } = await openPage(t, browser, {
+          stored: lang,
+          info: { ...FRESH, ...s.info },
+        });
         await s.act(page);
         assert.deepEqual(await measure(page), {
           mainBox: [250, 800, 0, 560],
@@ -106,7 +122,9 @@ describe("fits the window", () => {
   it("a long folder path scrolls inside its field", async (t) => {
     const { page } = await openPage(t, browser, { info: { ...FRESH, dir: longPath } });
     await page.evaluate(() => show(2));
-    const field = await page.locator("#dir").evaluate((el) => ({ scroll: el.scrollWidth, width: el.clientWidth }));
+    const field = await page
+      .locator("#dir")
+      .evaluate((el) => ({ scroll: el.scrollWidth, width: el.clientWidth }));
     assert.ok(field.scroll > field.width, JSON.stringify(field));
   });
 });
@@ -126,7 +144,9 @@ describe("selection", () => {
     const { page } = await openPage(t, browser);
     await page.evaluate(() => show(2));
     await page.locator("#dir").dblclick();
-    const selected = await page.locator("#dir").evaluate((el) => el.value.slice(el.selectionStart, el.selectionEnd));
+    const selected = await page
+      .locator("#dir")
+      .evaluate((el) => el.value.slice(el.selectionStart, el.selectionEnd));
     assert.notEqual(selected, "");
   });
 });

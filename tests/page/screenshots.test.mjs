@@ -5,9 +5,23 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, freezeClock, launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
+import {
+  FRESH,
+  emit,
+  freezeClock,
+  launchBrowser,
+  openPage,
+  visiblePanes,
+} from "../support/page-harness.mjs";
 
-const outDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "build", "screenshots", "page");
+const outDir = join(
+  dirname(fileURLToPath(import.meta.url)),
+  "..",
+  "..",
+  "build",
+  "screenshots",
+  "page",
+);
 
 let browser;
 before(async () => {
@@ -26,7 +40,12 @@ const checklist = [
 
 const scenes = [
   { name: "1-welcome", info: { ...FRESH, running: true }, pane: "s1", act: async () => {} },
-  { name: "1-welcome-update", info: { ...FRESH, installed: "2.1.0" }, pane: "s1", act: async () => {} },
+  {
+    name: "1-welcome-update",
+    info: { ...FRESH, installed: "2.1.0" },
+    pane: "s1",
+    act: async () => {},
+  },
   {
     name: "2-options",
     info: { ...FRESH, autostart: true },
@@ -48,7 +67,11 @@ const scenes = [
     act: async (page) => {
       await page.locator("#go1").click();
       await emit(page, "progress", { pct: 30, msg: "Programmdateien werden kopiert …" });
-      await emit(page, "error", "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+      await emit(
+        page,
+        "error",
+        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal",
+      );
     },
   },
   {
@@ -70,10 +93,17 @@ describe("screenshots", () => {
     for (const s of scenes) {
       it(`${s.name} (${lang})`, async (t) => {
         // The Done scene takes over the clock, which belongs to the context.
-        const { page } = await openPage(t, browser, { info: s.info ?? FRESH, stored: lang, ownContext: true });
+        const { page } = await openPage(t, browser, {
+          info: s.info ?? FRESH,
+          stored: lang,
+          ownContext: true,
+        });
         await s.act(page);
         assert.deepEqual(await visiblePanes(page), [s.pane]);
-        await page.screenshot({ path: join(outDir, `${s.name}-${lang}.png`), animations: "disabled" });
+        await page.screenshot({
+          path: join(outDir, `${s.name}-${lang}.png`),
+          animations: "disabled",
+        });
       });
     }
   }

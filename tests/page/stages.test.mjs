@@ -21,7 +21,8 @@ function stageList(n) {
 
 const options = (page) => page.locator("#s1").getByRole("button", { name: "Optionen" }).click();
 const back = (page) => page.getByRole("button", { name: "Zurück" }).click();
-const installFromOptions = (page) => page.locator("#s2").getByRole("button", { name: "Installieren" }).click();
+const installFromOptions = (page) =>
+  page.locator("#s2").getByRole("button", { name: "Installieren" }).click();
 const install = (page) => page.locator("#go1").click();
 
 describe("wizard paths", () => {
@@ -56,10 +57,22 @@ describe("show(n) directly", () => {
   it("replays the entrance animation each time a pane is shown", async (t) => {
     const { page } = await openPage(t, browser);
     const animationsOf = (id) =>
-      page.evaluate((id) => document.getElementById(id).getAnimations().map((a) => a.animationName), id);
+      page.evaluate(
+        (id) =>
+          document
+            .getElementById(id)
+            .getAnimations()
+            .map((a) => a.animationName),
+        id,
+      );
     await page.evaluate(() => show(2));
     assert.deepEqual(await animationsOf("s2"), ["enter"]);
-    await page.evaluate(() => document.getElementById("s2").getAnimations().forEach((a) => a.finish()));
+    await page.evaluate(() =>
+      document
+        .getElementById("s2")
+        .getAnimations()
+        .forEach((a) => a.finish()),
+    );
     assert.deepEqual(await animationsOf("s2"), []);
     await page.evaluate(() => show(1));
     assert.deepEqual(await visiblePanes(page), ["s1"]);

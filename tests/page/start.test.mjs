@@ -39,9 +39,21 @@ const updateTexts = (installed) => ({
 describe("Welcome pane after setupInfo", () => {
   const cases = [
     { name: "fresh install", info: {}, want: { ...freshTexts, runNote: false } },
-    { name: "fresh install, copy running", info: { running: true }, want: { ...freshTexts, runNote: true } },
-    { name: "older version installed", info: { installed: "2.1.0" }, want: { ...updateTexts("2.1.0"), runNote: false } },
-    { name: "same version installed", info: { installed: "2.2.0" }, want: { ...updateTexts("2.2.0"), runNote: false } },
+    {
+      name: "fresh install, copy running",
+      info: { running: true },
+      want: { ...freshTexts, runNote: true },
+    },
+    {
+      name: "older version installed",
+      info: { installed: "2.1.0" },
+      want: { ...updateTexts("2.1.0"), runNote: false },
+    },
+    {
+      name: "same version installed",
+      info: { installed: "2.2.0" },
+      want: { ...updateTexts("2.2.0"), runNote: false },
+    },
     {
       name: "installed and running",
       info: { installed: "2.1.0", running: true },
@@ -51,7 +63,9 @@ describe("Welcome pane after setupInfo", () => {
   ];
   for (const c of cases) {
     it(c.name, async (t) => {
-      const { page, errors } = await openPage(t, browser, { info: c.info && { ...FRESH, ...c.info } });
+      const { page, errors } = await openPage(t, browser, {
+        info: c.info && { ...FRESH, ...c.info },
+      });
       assert.deepEqual(await welcome(page), c.want);
       assert.deepEqual(errors, []);
     });
@@ -60,8 +74,16 @@ describe("Welcome pane after setupInfo", () => {
 
 describe("fields filled from setupInfo", () => {
   const cases = [
-    { name: "autostart off", info: { autostart: false }, want: { dir: FRESH.dir, ver: "Version 2.2.0", auto: false } },
-    { name: "autostart on", info: { autostart: true }, want: { dir: FRESH.dir, ver: "Version 2.2.0", auto: true } },
+    {
+      name: "autostart off",
+      info: { autostart: false },
+      want: { dir: FRESH.dir, ver: "Version 2.2.0", auto: false },
+    },
+    {
+      name: "autostart on",
+      info: { autostart: true },
+      want: { dir: FRESH.dir, ver: "Version 2.2.0", auto: true },
+    },
     {
       name: "installed elsewhere",
       info: { installed: "2.1.0", dir: "D:\\Tools\\VANTORIX", autostart: true },
@@ -98,10 +120,13 @@ describe("host calls at load", () => {
     });
     const before = await page.locator("body").innerHTML();
     await page.getByText("VANTORIX stattdessen entfernen").click();
-    assert.deepEqual((await hostCalls(page)).map((c) => [c.name, c.args]), [
-      ["setupInfo", []],
-      ["setupUninstall", []],
-    ]);
+    assert.deepEqual(
+      (await hostCalls(page)).map((c) => [c.name, c.args]),
+      [
+        ["setupInfo", []],
+        ["setupUninstall", []],
+      ],
+    );
     assert.equal(await page.locator("body").innerHTML(), before);
   });
 });

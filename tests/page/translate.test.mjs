@@ -1,7 +1,14 @@
 // The English layer: page texts, texts from the host, switching back and forth.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, launchBrowser, openPage, pageSource, text } from "../support/page-harness.mjs";
+import {
+  FRESH,
+  emit,
+  launchBrowser,
+  openPage,
+  pageSource,
+  text,
+} from "../support/page-harness.mjs";
 
 let browser;
 before(async () => {
@@ -28,7 +35,10 @@ describe("page texts in English", () => {
     ["#intro", "Your Roblox accounts side by side, safe in your own vault."],
     [".feat > div:nth-child(2)", "🔐 VaultAES-256 with your password"],
     ["#footL", "No admin rights needed"],
-    ["#runNote", "VANTORIX is running. Setup closes it for a moment and updates it. Your accounts stay."],
+    [
+      "#runNote",
+      "VANTORIX is running. Setup closes it for a moment and updates it. Your accounts stay.",
+    ],
     ["#s2 .lbl", "Install folder"],
     ["#s2 .row .btn", "Change …"],
     ["label:has(#desk)", " Desktop shortcut"],
@@ -53,7 +63,8 @@ describe("the update variant through the patterns", () => {
       lang: "en-US",
       want: {
         heading: "Update VANTORIX",
-        intro: "Version 2.1.0 is already installed. Setup updates it to 2.2.0. Accounts and settings stay.",
+        intro:
+          "Version 2.1.0 is already installed. Setup updates it to 2.2.0. Accounts and settings stay.",
         go1: "Update",
         footL: "Uninstall VANTORIX instead",
       },
@@ -62,7 +73,8 @@ describe("the update variant through the patterns", () => {
       lang: "de-DE",
       want: {
         heading: "VANTORIX aktualisieren",
-        intro: "Version 2.1.0 ist schon installiert. Das Setup bringt sie auf 2.2.0. Konten und Einstellungen bleiben erhalten.",
+        intro:
+          "Version 2.1.0 ist schon installiert. Das Setup bringt sie auf 2.2.0. Konten und Einstellungen bleiben erhalten.",
         go1: "Aktualisieren",
         footL: "VANTORIX stattdessen entfernen",
       },
@@ -70,9 +82,17 @@ describe("the update variant through the patterns", () => {
   ];
   for (const c of cases) {
     it(c.lang, async (t) => {
-      const { page } = await openPage(t, browser, { lang: c.lang, info: { ...FRESH, installed: "2.1.0" } });
+      const { page } = await openPage(t, browser, {
+        lang: c.lang,
+        info: { ...FRESH, installed: "2.1.0" },
+      });
       const got = {};
-      for (const [key, sel] of Object.entries({ heading: "#s1 h1", intro: "#intro", go1: "#go1", footL: "#footL" })) {
+      for (const [key, sel] of Object.entries({
+        heading: "#s1 h1",
+        intro: "#intro",
+        go1: "#go1",
+        footL: "#footL",
+      })) {
         got[key] = await text(page, sel);
       }
       assert.deepEqual(got, c.want);
@@ -105,7 +125,10 @@ describe("texts from the host while English is on", () => {
 
   const checklist = [
     ["VANTORIX.exe installiert", "VANTORIX.exe installed"],
-    ["Eintrag in Windows „Apps“ (Deinstallieren möglich)", 'Entry in Windows "Apps" (can be uninstalled)'],
+    [
+      "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
+      'Entry in Windows "Apps" (can be uninstalled)',
+    ],
     ["Verknüpfung auf dem Desktop", "Desktop shortcut"],
     ["Verknüpfung im Startmenü", "Start menu shortcut"],
     ["Startet mit Windows", "Starts with Windows"],
@@ -113,13 +136,26 @@ describe("texts from the host while English is on", () => {
   ];
   it("checklist names, shown in English and restored by switching", async (t) => {
     const { page } = await openPage(t, browser, { lang: "en-US" });
-    await emit(page, "checks", checklist.map(([name], i) => ({ name, ok: i % 2 === 0 })));
+    await emit(
+      page,
+      "checks",
+      checklist.map(([name], i) => ({ name, ok: i % 2 === 0 })),
+    );
     const names = () => page.$$eval("#checks li", (lis) => lis.map((li) => li.lastChild.nodeValue));
-    assert.deepEqual(await names(), checklist.map(([, en]) => en));
+    assert.deepEqual(
+      await names(),
+      checklist.map(([, en]) => en),
+    );
     await switchTo(page, "DE");
-    assert.deepEqual(await names(), checklist.map(([de]) => de));
+    assert.deepEqual(
+      await names(),
+      checklist.map(([de]) => de),
+    );
     await switchTo(page, "EN");
-    assert.deepEqual(await names(), checklist.map(([, en]) => en));
+    assert.deepEqual(
+      await names(),
+      checklist.map(([, en]) => en),
+    );
   });
 
   const notes = [
@@ -152,7 +188,9 @@ describe("texts from the host while English is on", () => {
 
 describe("switching", () => {
   it("German, English and back gives the same page texts", async (t) => {
-    const { page } = await openPage(t, browser, { info: { ...FRESH, installed: "2.1.0", running: true } });
+    const { page } = await openPage(t, browser, {
+      info: { ...FRESH, installed: "2.1.0", running: true },
+    });
     const german = await bodyTexts(page);
     await switchTo(page, "EN");
     const english = await bodyTexts(page);
@@ -194,7 +232,10 @@ describe("switching", () => {
 describe("what the layer never touches", () => {
   it("script and style text, and the folder field's value", async (t) => {
     // A folder named like a dictionary entry shows whether values are left alone.
-    const { page } = await openPage(t, browser, { lang: "en-US", info: { ...FRESH, dir: "Optionen" } });
+    const { page } = await openPage(t, browser, {
+      lang: "en-US",
+      info: { ...FRESH, dir: "Optionen" },
+    });
     for (const code of ["DE", "EN"]) await switchTo(page, code);
     assert.equal(await page.locator("#dir").inputValue(), "Optionen");
     await emit(page, "picked", "D:\\Fertig\\VANTORIX");

@@ -110,7 +110,14 @@ async function newPage(t, browser, ownContext) {
 // language), storage (false: the browser refuses local storage), ownContext
 // (true for tests that use freezeClock).
 export async function openPage(t, browser, options = {}) {
-  const { info = FRESH, answers = {}, lang = "de-DE", stored, storage = true, ownContext = false } = options;
+  const {
+    info = FRESH,
+    answers = {},
+    lang = "de-DE",
+    stored,
+    storage = true,
+    ownContext = false,
+  } = options;
   const page = await newPage(t, browser, ownContext);
   const origin = nextOrigin();
   const requests = [];
@@ -125,7 +132,9 @@ export async function openPage(t, browser, options = {}) {
   const setupInfo = info === null ? { reject: "Registry nicht lesbar" } : { resolve: info };
   const config = { answers: { setupInfo, ...answers } };
   await page.addInitScript({ content: environmentScript({ lang, stored, storage }) });
-  await page.addInitScript({ content: `${hostScript}\ninstallFakeHost(${JSON.stringify(config)});` });
+  await page.addInitScript({
+    content: `${hostScript}\ninstallFakeHost(${JSON.stringify(config)});`,
+  });
   await page.goto(origin);
   return { page, origin, requests, errors };
 }
