@@ -40,29 +40,6 @@ struct ProfileShortcuts {
   }
 };
 
-std::vector<std::string> entries(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(toWide(folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    std::string name = toUtf8(data.cFileName);
-    if (name != "." && name != "..")
-      names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
-
-bool hasEntryStartingWith(const std::string& folder, const std::string& prefix) {
-  for (const std::string& name : entries(folder)) {
-    if (name.starts_with(prefix))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST_CASE("leftovers of the former executable are recognised by their lower-cased name") {
@@ -138,7 +115,7 @@ TEST_CASE("cleanupOldName: a former folder in use keeps what cannot go") {
 
   CHECK(running.running());
   CHECK_FALSE(exists(folder + "\\CELDRIK.exe"));
-  CHECK(hasEntryStartingWith(folder, "CELDRIK.exe.old-"));  // retired, still running
+  CHECK(entriesStartingWith(folder, "CELDRIK.exe.old-").size() == 1);  // retired, still running
   CHECK_FALSE(exists(folder + "\\celdrik.exe.old-17"));
   CHECK_FALSE(exists(folder + "\\CELDRIK.EXE.bak"));
   CHECK(exists(folder + "\\celdrik.ex"));
@@ -163,5 +140,5 @@ TEST_CASE("cleanupOldName: a former folder without its executable is still tidie
   writeFile(folder + "\\celdrik.exe.old-5", "retired");
   cleanupOldName(folder);
   CHECK_FALSE(exists(folder));
-  CHECK(entries(dir.path()).empty());  // no retired copy was made of a missing file
+  CHECK(entriesOf(dir.path()).empty());  // no retired copy was made of a missing file
 }

@@ -78,4 +78,22 @@ void removeTree(const std::string& path) {
   fs::remove_all(wide(path), ec);
 }
 
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(wide(folder), ec)) {
+    names.push_back(toUtf8(entry.path().filename().wstring()));
+  }
+  return names;
+}
+
+std::vector<std::string> entriesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (std::string& name : entriesOf(folder)) {
+    if (name.starts_with(prefix))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
 }  // namespace vx::test

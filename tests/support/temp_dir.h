@@ -1,6 +1,7 @@
 #pragma once
 // A folder of its own for one test, removed with everything in it at scope exit.
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
@@ -26,5 +27,9 @@ bool isDirectory(const std::string& path);
 long long fileSize(const std::string& path);  // -1 when missing
 void makeDirectory(const std::string& path);
 void removeTree(const std::string& path);
+// The names in a folder, "." and ".." left out; empty when it cannot be listed.
+std::vector<std::string> entriesOf(const std::string& folder);
+// Those of them that begin with `prefix` (letter case counts).
+std::vector<std::string> entriesStartingWith(const std::string& folder, const std::string& prefix);
 
 }  // namespace vx::test
