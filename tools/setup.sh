@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth
   nlohmann-json3-dev doctest-dev librsvg2-bin
-  chromium
+  chromium fonts-noto-color-emoji
 )
 # A Node.js that came with the machine, not from a package, serves as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
