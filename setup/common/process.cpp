@@ -1,0 +1,154 @@
+#include "common/process.h"
+
+#include <algorithm>
+
+#include "common/command_line.h"
+#include "common/handles.h"
+#include "common/program_search.h"
+#include "common/text.h"
+
+namespace vx {
+
+namespace {
+
+// The list of handles a child may inherit. Inheritable handles are visible to
+// every CreateProcess call with inheritance on; naming them explicitly keeps
+// a pipe made by another thread out of this child.
+class InheritList {
+ public:
+  explicit InheritList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    // The system rejects a list that names one handle twice.
+    std::sort(handles_.begin(), handles_.end());
+    handles_.erase(std::unique(handles_.begin(), handles_.end()), handles_.end());
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    buffer_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
+      return;
+    list_ = list;
+    ok_ = UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                    handles_.size() * sizeof(HANDLE), nullptr, nullptr);
+  }
+  InheritList(const InheritList&) = delete;
+  InheritList& operator=(const InheritList&) = delete;
+  ~InheritList() {
+    if (list_)
+      DeleteProcThreadAttributeList(list_);
+  }
+  bool ok() const { return ok_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;  // must outlive the attribute list that points at it
+  std::vector<unsigned char> buffer_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  bool ok_ = false;
+};
+
+FileHandle openNullDevice() {
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  return FileHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
+                                nullptr));
+}
+
+// The read end stays ours alone; only the write end can be inherited.
+bool makeOutputPipe(Handle& readEnd, Handle& writeEnd) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0))
+    return false;
+  readEnd.reset(read);
+  writeEnd.reset(write);
+  return SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+}
+
+// Reads until the child and every copy of the write end are gone.
+std::string readToEnd(HANDLE pipe) {
+  std::string output;
+  char chunk[4096];
+  DWORD n = 0;
+  while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0)
+    output.append(chunk, n);
+  return output;
+}
+
+RunResult failed(Status status) {
+  RunResult result;
+  result.status = std::move(status);
+  return result;
+}
+
+}  // namespace
+
+RunResult runHidden(const HiddenRun& run) {
+  std::string path = findOnPath(run.program, environmentVariable("PATH"));
+  if (path.empty())
+    return failed(Status::failure(run.program + " not found along PATH"));
+
+  FileHandle nullDevice = openNullDevice();
+  if (!nullDevice)
+    return failed(windowsFailure("opening the null device"));
+  Handle outputRead;
+  Handle outputWrite;
+  if (run.captureOutput && !makeOutputPipe(outputRead, outputWrite))
+    return failed(windowsFailure("creating the output pipe for " + run.program));
+  HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
+
+  InheritList inherit({nullDevice.get(), output});
+  if (!inherit.ok())
+    return failed(windowsFailure("preparing the handles for " + run.program));
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdInput = nullDevice.get();
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = nullDevice.get();
+  startup.lpAttributeList = inherit.get();
+
+  std::wstring application = toWide(path);
+  std::wstring line = toWide(commandLine(run.program, run.arguments));
+  std::wstring environment =
+      environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+    return failed(windowsFailure("starting " + path));
+  }
+  Handle process(started.hProcess);
+  Handle thread(started.hThread);
+  // Our copy of the write end would keep the pipe open after the child ends.
+  outputWrite.reset();
+
+  RunResult result;
+  if (run.captureOutput)
+    result.output = readToEnd(outputRead.get());
+  WaitForSingleObject(process.get(), INFINITE);
+  if (!GetExitCodeProcess(process.get(), &result.exitCode))
+    result.status = windowsFailure("reading the exit status of " + path);
+  return result;
+}
+
+Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring application = toWide(path);
+  std::wstring line = toWide(commandLine(path, arguments));
+  std::wstring folder = toWide(workingFolder);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+    return windowsFailure("starting " + path);
+  }
+  Handle process(started.hProcess);
+  Handle thread(started.hThread);
+  return Status::success();
+}
+
+}  // namespace vx

@@ -1,0 +1,41 @@
+#pragma once
+// Starting the programs the setup program needs: hidden helpers whose exit it
+// waits for, and programs it leaves running.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/child_environment.h"
+#include "common/status.h"
+
+namespace vx {
+
+struct HiddenRun {
+  std::string program;                 // a file name, found along PATH only
+  std::vector<std::string> arguments;  // each reaches the child as one argument
+  std::vector<Variable> variables;     // added to a copy of our environment
+  bool captureOutput = false;          // read standard output in full; else the null device
+};
+
+struct RunResult {
+  Status status = Status::success();  // failure: not found along PATH, or not started
+  DWORD exitCode = 0;
+  std::string output;  // standard output as written, when captured
+};
+
+// Starts `run.program` with no window and no console, in our working folder,
+// with standard input and standard error on the null device, and waits for
+// it to exit. The command line begins with the program name as given; the
+// path found along PATH is what runs. The child inherits only its own
+// standard handles, never a handle that another thread is handing to its own
+// child at the same time.
+RunResult runHidden(const HiddenRun& run);
+
+// Starts the program at `path` with `arguments`, in `workingFolder` (ours when
+// empty), with our environment and no inherited handles, and returns without
+// waiting for it.
+Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder);
+
+}  // namespace vx

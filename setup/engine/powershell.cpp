@@ -1,0 +1,64 @@
+#include "engine/powershell.h"
+
+#include <string_view>
+
+#include "common/process.h"
+#include "common/text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kPowerShell = "powershell.exe";
+
+constexpr const char* kShortcutScript =
+    "$s=(New-Object -ComObject WScript.Shell).CreateShortcut($env:CK_LNK); "
+    "$s.TargetPath=$env:CK_T; $s.WorkingDirectory=$env:CK_W; $s.IconLocation=$env:CK_T+',0'; "
+    "$s.Description='VANTORIX – Multi-Roblox'; $s.Save()";
+
+constexpr const char* kPickerScript =
+    "Add-Type -AssemblyName System.Windows.Forms; "
+    "[Console]::OutputEncoding=[Text.Encoding]::UTF8; "
+    "$d=New-Object System.Windows.Forms.FolderBrowserDialog; "
+    "$d.Description='Wohin soll VANTORIX installiert werden?'; $d.SelectedPath=$env:CK_START; "
+    "$f=New-Object System.Windows.Forms.Form; $f.TopMost=$true; "
+    "if($d.ShowDialog($f) -eq 'OK'){ $d.SelectedPath }";
+
+// PowerShell writes UTF-8 output with a byte order mark in front.
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+    text.remove_prefix(3);
+  return text;
+}
+
+}  // namespace
+
+Status makeShortcut(const std::string& link, const std::string& target,
+                    const std::string& workingFolder) {
+  RunResult run = runHidden({
+      .program = kPowerShell,
+      .arguments = {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", kShortcutScript},
+      .variables = {{"CK_LNK", link}, {"CK_T", target}, {"CK_W", workingFolder}},
+  });
+  if (!run.status.ok())
+    return run.status;
+  if (run.exitCode != 0) {
+    return Status::failure(std::string(kPowerShell) + " exited with status " +
+                           std::to_string(run.exitCode));
+  }
+  return Status::success();
+}
+
+std::string pickFolder(const std::string& startFolder) {
+  RunResult run = runHidden({
+      .program = kPowerShell,
+      .arguments = {"-NoProfile", "-STA", "-ExecutionPolicy", "Bypass", "-Command", kPickerScript},
+      .variables = {{"CK_START", startFolder}},
+      .captureOutput = true,
+  });
+  if (!run.status.ok() || run.exitCode != 0)
+    return {};
+  return trimSpace(withoutByteOrderMark(run.output));
+}
+
+}  // namespace vx

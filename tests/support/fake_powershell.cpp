@@ -1,0 +1,213 @@
+// A stand-in for powershell.exe, found first on PATH in tests. It records how
+// it was started and does what the two scripts of the setup program would:
+// write a real shell link, or print the folder a user picked. Any other
+// argument list is refused, so a wrong one shows up as a failed run.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/handles.h"
+#include "support/fake_powershell.h"
+
+namespace fake = vx::test::fake_ps;
+using nlohmann::json;
+
+namespace {
+
+std::string utf8(std::wstring_view text) {
+  if (text.empty())
+    return {};
+  int size = static_cast<int>(text.size());
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Set, even to empty text: the size asked for then counts the NUL.
+bool hasVariable(const char* name) {
+  return GetEnvironmentVariableA(name, nullptr, 0) > 0;
+}
+
+std::wstring variable(const char* name) {
+  std::wstring wideName(name, name + strlen(name));
+  DWORD n = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (n == 0)
+    return {};
+  std::wstring value(n, L'\0');
+  value.resize(GetEnvironmentVariableW(wideName.c_str(), value.data(), n));
+  return value;
+}
+
+std::vector<std::wstring> arguments() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  vx::LocalMem owner(argv);
+  return std::vector<std::wstring>(argv, argv + count);
+}
+
+struct EnvironmentStringsTraits {
+  using Value = wchar_t*;
+  static Value invalid() { return nullptr; }
+  static void close(Value p) { FreeEnvironmentStringsW(p); }
+};
+
+json environment() {
+  json entries = json::array();
+  vx::Unique<EnvironmentStringsTraits> strings(GetEnvironmentStringsW());
+  for (const wchar_t* p = strings.get(); p && *p; p += wcslen(p) + 1)
+    entries.push_back(utf8(p));
+  return entries;
+}
+
+// Tells whether it shares its parent's console: a child started without a
+// console window gets a console of its own, with its own title.
+std::string consoleTitle() {
+  wchar_t title[256];
+  DWORD n = GetConsoleTitleW(title, 256);
+  return utf8({title, n});
+}
+
+json startup() {
+  STARTUPINFOW info{};
+  info.cb = sizeof(info);
+  GetStartupInfoW(&info);
+  wchar_t folder[MAX_PATH * 4];
+  DWORD folderLength = GetCurrentDirectoryW(MAX_PATH * 4, folder);
+  wchar_t self[MAX_PATH * 4];
+  DWORD selfLength = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  return {
+      {"startupFlags", info.dwFlags},
+      {"showWindow", info.wShowWindow},
+      {"stdinType", GetFileType(GetStdHandle(STD_INPUT_HANDLE))},
+      {"stdoutType", GetFileType(GetStdHandle(STD_OUTPUT_HANDLE))},
+      {"stderrType", GetFileType(GetStdHandle(STD_ERROR_HANDLE))},
+      {"workingFolder", utf8({folder, folderLength})},
+      {"modulePath", utf8({self, selfLength})},
+      {"consoleTitle", consoleTitle()},
+  };
+}
+
+void writeRecord(const std::vector<std::wstring>& argv) {
+  std::wstring path = variable(fake::kLog);
+  if (path.empty())
+    return;
+  json record = startup();
+  record["commandLine"] = utf8(GetCommandLineW());
+  record["arguments"] = json::array();
+  for (const std::wstring& argument : argv)
+    record["arguments"].push_back(utf8(argument));
+  record["environment"] = environment();
+  std::ofstream(std::filesystem::path(path), std::ios::binary)
+      << record.dump(1, ' ', false, json::error_handler_t::replace);
+}
+
+// Signals the event whose value the test passed, which only a child that
+// inherited it can reach.
+void touchProbe() {
+  std::wstring value = variable(fake::kProbeHandle);
+  if (value.empty())
+    return;
+  auto handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::stoull(value)));
+  DWORD flags = 0;
+  if (GetHandleInformation(handle, &flags))
+    SetEvent(handle);
+}
+
+void signalDone() {
+  std::wstring name = variable(fake::kDoneEvent);
+  if (name.empty())
+    return;
+  vx::Handle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+  if (event)
+    SetEvent(event.get());
+}
+
+// The text between "$s.Description='" and the next "'" of the script.
+std::wstring descriptionIn(const std::wstring& script) {
+  const std::wstring start = L"$s.Description='";
+  size_t begin = script.find(start);
+  if (begin == std::wstring::npos)
+    return {};
+  begin += start.size();
+  return script.substr(begin, script.find(L'\'', begin) - begin);
+}
+
+bool writeShortcut(const std::wstring& script) {
+  vx::ComApartment apartment(COINIT_APARTMENTTHREADED);
+  vx::ComPtr<IShellLinkW> link;
+  vx::ComPtr<IPersistFile> file;
+  std::wstring target = variable("CK_T");
+  bool ok = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IShellLinkW, link.putVoid())) &&
+            SUCCEEDED(link->SetPath(target.c_str())) &&
+            SUCCEEDED(link->SetWorkingDirectory(variable("CK_W").c_str())) &&
+            SUCCEEDED(link->SetIconLocation(target.c_str(), 0)) &&
+            SUCCEEDED(link->SetDescription(descriptionIn(script).c_str())) &&
+            SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.putVoid())) &&
+            SUCCEEDED(file->Save(variable("CK_LNK").c_str(), TRUE));
+  return ok;
+}
+
+// Real PowerShell, told to write UTF-8, puts a byte order mark first and ends
+// the line with CR LF.
+void printPicked() {
+  if (!hasVariable(fake::kPick))
+    return;
+  std::wstring pad = variable(fake::kPad);
+  std::string text = "\xEF\xBB\xBF";
+  if (!pad.empty())
+    text.append(std::stoul(pad), ' ');
+  text += utf8(variable(fake::kPick)) + "\r\n";
+  DWORD written = 0;
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  for (size_t at = 0; at < text.size(); at += written) {
+    if (!WriteFile(out, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr))
+      return;
+  }
+}
+
+using Args = std::vector<std::wstring>;
+
+bool isShortcut(const Args& argv) {
+  return argv.size() == 6 && argv[5].find(L"WScript.Shell") != std::wstring::npos &&
+         Args(argv.begin() + 1, argv.end() - 1) ==
+             Args{L"-NoProfile", L"-ExecutionPolicy", L"Bypass", L"-Command"};
+}
+
+bool isPicker(const Args& argv) {
+  return argv.size() == 7 && argv[6].find(L"FolderBrowserDialog") != std::wstring::npos &&
+         Args(argv.begin() + 1, argv.end() - 1) ==
+             Args{L"-NoProfile", L"-STA", L"-ExecutionPolicy", L"Bypass", L"-Command"};
+}
+
+int exitStatus() {
+  std::wstring value = variable(fake::kExit);
+  return value.empty() ? 0 : std::stoi(value);
+}
+
+}  // namespace
+
+int main() {
+  Args argv = arguments();
+  writeRecord(argv);
+  touchProbe();
+  int status = exitStatus();
+  if (isShortcut(argv)) {
+    if (!writeShortcut(argv.back()))
+      status = fake::kScriptFailed;
+  } else if (isPicker(argv)) {
+    printPicked();
+  } else {
+    status = fake::kUnexpectedArguments;
+  }
+  signalDone();
+  return status;
+}

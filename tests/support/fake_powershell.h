@@ -1,0 +1,30 @@
+#pragma once
+// What the tests and our stand-in powershell.exe agree on: the variables that
+// steer the stand-in, and the record it leaves of each run.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::test::fake_ps {
+
+// Where the stand-in writes its record (JSON). Unset: it writes none.
+constexpr const char* kLog = "VX_FAKE_PS_LOG";
+// The folder the "user" picks in the folder browser; unset: the user cancels.
+constexpr const char* kPick = "VX_FAKE_PS_PICK";
+// White space written between the byte order mark and the picked folder, as a
+// count of characters: output longer than a pipe's buffer.
+constexpr const char* kPad = "VX_FAKE_PS_PAD";
+// The exit status after the script's work; 0 when unset.
+constexpr const char* kExit = "VX_FAKE_PS_EXIT";
+// A handle value (decimal) that the stand-in signals if it can: an event that
+// must not have been inherited.
+constexpr const char* kProbeHandle = "VX_FAKE_PS_PROBE_HANDLE";
+// A named event the stand-in sets once its record is written.
+constexpr const char* kDoneEvent = "VX_FAKE_PS_DONE";
+
+// The stand-in's own exit status for an argument list it does not expect.
+constexpr int kUnexpectedArguments = 64;
+// Its exit status when the script's work (the shortcut) failed.
+constexpr int kScriptFailed = 1;
+
+}  // namespace vx::test::fake_ps
