@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
 
+#include "common/handles.h"
 #include "common/text.h"
 
 namespace vx {
@@ -25,8 +25,24 @@ bool removePath(std::string_view path) {
 }
 
 void removeRecursively(std::string_view path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(toWide(path)), ignored);
+  std::wstring folder = toWide(path);
+  DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return;
+  // A link to a folder is removed as a link; what it points at is not ours.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (find) {
+      do {
+        std::wstring_view name = data.cFileName;
+        if (name != L"." && name != L"..") {
+          removeRecursively(toUtf8(folder + L"\\" + std::wstring(name)));
+        }
+      } while (FindNextFileW(find.get(), &data));
+    }
+  }
+  removePath(path);
 }
 
 std::string retiredCopyName(std::string_view path) {
