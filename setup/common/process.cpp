@@ -81,6 +81,38 @@ RunResult failed(Status status) {
   return result;
 }
 
+// Standard input and error on the null device, standard output on `output`;
+// no window, no console, and no handle inherited but these.
+Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
+                   Handle& process) {
+  InheritList inherit({nullDevice, output});
+  if (!inherit.ok())
+    return windowsFailure("preparing the handles for " + run.program);
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdInput = nullDevice;
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = nullDevice;
+  startup.lpAttributeList = inherit.get();
+
+  std::wstring application = toWide(path);
+  std::wstring line = toWide(commandLine(run.program, run.arguments));
+  std::wstring environment =
+      environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+    return windowsFailure("starting " + path);
+  }
+  process.reset(started.hProcess);
+  Handle thread(started.hThread);
+  return Status::success();
+}
+
 }  // namespace
 
 RunResult runHidden(const HiddenRun& run) {
@@ -95,33 +127,12 @@ RunResult runHidden(const HiddenRun& run) {
   Handle outputWrite;
   if (run.captureOutput && !makeOutputPipe(outputRead, outputWrite))
     return failed(windowsFailure("creating the output pipe for " + run.program));
+
+  Handle process;
   HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
-
-  InheritList inherit({nullDevice.get(), output});
-  if (!inherit.ok())
-    return failed(windowsFailure("preparing the handles for " + run.program));
-
-  STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof(startup);
-  startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-  startup.StartupInfo.wShowWindow = SW_HIDE;
-  startup.StartupInfo.hStdInput = nullDevice.get();
-  startup.StartupInfo.hStdOutput = output;
-  startup.StartupInfo.hStdError = nullDevice.get();
-  startup.lpAttributeList = inherit.get();
-
-  std::wstring application = toWide(path);
-  std::wstring line = toWide(commandLine(run.program, run.arguments));
-  std::wstring environment =
-      environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
-                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
-    return failed(windowsFailure("starting " + path));
-  }
-  Handle process(started.hProcess);
-  Handle thread(started.hThread);
+  Status started = startHidden(path, run, nullDevice.get(), output, process);
+  if (!started.ok())
+    return failed(std::move(started));
   // Our copy of the write end would keep the pipe open after the child ends.
   outputWrite.reset();
 
