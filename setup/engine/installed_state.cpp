@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/child_environment.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "common/registry.h"
@@ -9,22 +10,8 @@
 
 namespace vx {
 
-namespace {
-
-std::string environmentVariable(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0)
-    return {};
-  std::wstring value(size, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(got < size ? got : 0);
-  return toUtf8(value);
-}
-
-}  // namespace
-
 std::string defaultDir() {
-  return joinPath({environmentVariable(L"LOCALAPPDATA"), "Programs", kProductName});
+  return joinPath({environmentVariable("LOCALAPPDATA"), "Programs", kProductName});
 }
 
 InstalledInfo installedInfo() {

@@ -5,7 +5,7 @@
 
 #include "common/product.h"
 #include "engine/installed_state.h"
-#include "support/environment_override.h"
+#include "support/scoped_environment.h"
 #include "support/registry_fixture.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +45,7 @@ TEST_CASE("defaultDir lies under the local application data folder") {
   };
   for (const Case& c : cases) {
     INFO(c.localAppData.value_or("(unset)"));
-    EnvironmentOverride env("LOCALAPPDATA", c.localAppData);
+    ScopedVariable env("LOCALAPPDATA", c.localAppData);
     CHECK(defaultDir() == c.expected);
   }
 }

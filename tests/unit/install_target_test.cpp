@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/install_target.h"
-#include "support/environment_override.h"
+#include "support/scoped_environment.h"
 
 TEST_CASE("the target folder follows from the folder the user gave") {
-  vx::test::EnvironmentOverride localAppData("LOCALAPPDATA", R"(C:\Users\ana\AppData\Local)");
+  vx::test::ScopedVariable localAppData("LOCALAPPDATA", R"(C:\Users\ana\AppData\Local)");
   const std::string defaultFolder = R"(C:\Users\ana\AppData\Local\Programs\VANTORIX)";
   struct Case {
     std::string dir;
