@@ -1,12 +1,16 @@
 // Start-up: chooses between the silent update and the interactive setup.
 #include <windows.h>
 
+#include "common/handles.h"
+#include "engine/silent_update.h"
 #include "main/mode.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Nothing may escape start-up: every way out ends with exit status 0.
   try {
     if (vx::selectMode(vx::commandLineArguments()) == vx::Mode::Silent) {
+      vx::ComApartment com(COINIT_APARTMENTTHREADED);
+      vx::silentInstall();
       return 0;
     }
   } catch (...) {

@@ -1,0 +1,121 @@
+#include "engine/install.h"
+
+#include <windows.h>
+
+#include "common/carried_data.h"
+#include "common/known_folders.h"
+#include "common/path.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "engine/image_placement.h"
+#include "engine/install_target.h"
+#include "engine/legacy_cleanup.h"
+#include "engine/powershell.h"
+#include "engine/running_instances.h"
+#include "engine/shortcuts_and_autostart.h"
+#include "engine/uninstall_entry.h"
+#include "engine/verification.h"
+#include "host/event_channel.h"
+#include "host/host_state.h"
+
+namespace vx {
+
+namespace {
+
+constexpr DWORD kPauseAfterStepMs = 180;
+
+struct Stage {
+  int pct;
+  const char* msg;
+};
+constexpr Stage kClosing{5, "VANTORIX wird geschlossen, falls es läuft …"};
+constexpr Stage kFolder{15, "Ordner wird angelegt …"};
+constexpr Stage kCopying{30, "Programmdateien werden kopiert …"};
+constexpr Stage kRegistering{55, "Bei Windows anmelden (Apps & Features) …"};
+constexpr Stage kShortcuts{75, "Verknüpfungen werden erstellt …"};
+constexpr Stage kVerifying{92, "Installation wird überprüft …"};
+constexpr Stage kDone{100, "Fertig!"};
+
+void announce(const Stage& stage) {
+  step(stage.pct, stage.msg);
+}
+
+Status placeExecutable(const std::string& executable) {
+  std::string fresh = executable + ".neu";
+  Status written = writeImage(fresh, applicationImage());
+  if (!written.ok()) {
+    return Status::failure("VANTORIX.exe lässt sich nicht schreiben: " + written.message());
+  }
+  if (!moveIntoPlace(fresh, executable)) {
+    DeleteFileW(toWide(fresh).c_str());
+    return Status::failure(
+        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+  }
+  return Status::success();
+}
+
+void makeShortcuts(const std::vector<std::string>& links, const std::string& executable,
+                   const std::string& folder) {
+  for (const std::string& link : links) {
+    if (!makeShortcut(link, executable, folder).ok())
+      emit("warn", shortcutWarning(link));
+  }
+}
+
+void sendChecklist(const VerificationInput& input) {
+  std::vector<CheckItem>& items = checklist();
+  items.clear();
+  items = verifyInstallation(input);
+  Json list = Json::array();
+  for (const CheckItem& item : items)
+    list.push_back({{"name", item.name}, {"ok", item.ok}});
+  emit("checks", list);
+}
+
+}  // namespace
+
+void step(int pct, std::string_view msg) {
+  emit("progress", Json{{"pct", pct}, {"msg", std::string(msg)}});
+  Sleep(kPauseAfterStepMs);
+}
+
+Status install(const InstallOptions& options) {
+  InstallTarget target = normaliseTarget(options.dir);
+  std::string executable = joinPath({target.folder, kExeName});
+
+  announce(kClosing);
+  closeRunning();
+
+  announce(kFolder);
+  if (Status made = createFolder(target.folder); !made.ok()) {
+    return Status::failure("Ordner " + target.folder +
+                           " lässt sich nicht anlegen: " + made.message());
+  }
+
+  announce(kCopying);
+  if (Status placed = placeExecutable(executable); !placed.ok())
+    return placed;
+
+  announce(kRegistering);
+  std::uint64_t imageSize = applicationImage().size();
+  Status entry = writeUninstallEntry(
+      uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
+  if (!entry.ok())
+    return Status::failure("Windows-Eintrag fehlgeschlagen: " + entry.message());
+
+  announce(kShortcuts);
+  std::vector<std::string> links =
+      shortcutList(options.startMenu, options.desktop, programsFolder(), desktopFolder());
+  makeShortcuts(links, executable, target.folder);
+  applyAutostart(options.autostart, executable);
+  cleanupOldName(target.formerFolder);
+
+  announce(kVerifying);
+  sendChecklist({executable, imageSize, links, options.autostart});
+
+  announce(kDone);
+  installedPath().set(executable);
+  return Status::success();
+}
+
+}  // namespace vx

@@ -1,0 +1,26 @@
+#pragma once
+// The one procedure that installs VANTORIX for the current user, or updates
+// an installation in place.
+#include <string>
+#include <string_view>
+
+#include "common/status.h"
+
+namespace vx {
+
+struct InstallOptions {
+  std::string dir;  // as typed or picked; may be empty or padded with blanks
+  bool desktop = false;
+  bool startMenu = false;
+  bool autostart = false;
+};
+
+// Runs the stages in order, announcing each through `step`. Ends with one of
+// four German messages, or with success, after which installedPath() holds
+// the executable's path. No stage is undone when a later one fails.
+Status install(const InstallOptions& options);
+
+// Sends the progress event and pauses, also when no page listens.
+void step(int pct, std::string_view msg);
+
+}  // namespace vx

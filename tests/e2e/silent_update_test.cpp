@@ -1,0 +1,127 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/handles.h"
+#include "common/text.h"
+#include "engine/running_instances.h"
+#include "support/build_paths.h"
+#include "support/child_process.h"
+#include "support/install_fixture.h"
+#include "support/registry_fixture.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+
+std::string imagePathOf(ProcessId id) {
+  Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  wchar_t path[MAX_PATH * 2];
+  DWORD size = MAX_PATH * 2;
+  if (!process || !QueryFullProcessImageNameW(process.get(), 0, path, &size))
+    return {};
+  return toUtf8(std::wstring_view(path, size));
+}
+
+// The real setup program, run to its end with a raw argument text; the
+// application it starts is found and closed again afterwards.
+struct SilentRun {
+  DWORD exitCode;
+  std::vector<std::string> started;  // image paths of the copies running afterwards
+};
+
+SilentRun runSetup(const std::string& arguments) {
+  SilentRun run{runToEnd(buildPath("VANTORIX-Setup.exe"), arguments), {}};
+  for (ProcessId id : celdrikRunning())
+    run.started.push_back(imagePathOf(id));
+  closeRunning();
+  return run;
+}
+
+// Every test installs into the default folder under a LOCALAPPDATA of its own.
+struct SilentProfile : CleanProfile {
+  ScopedVariable localAppData{"LOCALAPPDATA", temp() / "Local"};
+  std::string defaultExe = temp() / "Local\\Programs\\VANTORIX\\VANTORIX.exe";
+};
+
+}  // namespace
+
+TEST_CASE("the silent switch, in any case and position, updates without a window") {
+  struct Case {
+    const char* arguments;
+    bool silent;
+  };
+  const Case cases[] = {
+      {"--silent", true},       {"/SILENT", true},     {"first /Silent last", true},
+      {"--SiLeNt extra", true}, {"-silent", false},    {"/silent:x", false},
+      {"silent", false},        {"--silent=1", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.arguments));
+    SilentProfile profile;
+    SilentRun run = runSetup(c.arguments);
+    CHECK(run.exitCode == 0);
+    CHECK(exists(profile.defaultExe) == c.silent);
+    CHECK(keyExists(kEntry) == c.silent);
+  }
+}
+
+TEST_CASE("on a clean profile the update installs into the default folder and starts it") {
+  SilentProfile profile;
+  SilentRun run = runSetup("--silent");
+  CHECK(run.exitCode == 0);
+  CHECK(exists(profile.defaultExe));
+  CHECK(readValue(kEntry, "InstallLocation").text == profile.temp() / "Local\\Programs\\VANTORIX");
+  CHECK_FALSE(exists(profile.programsLink()));
+  CHECK_FALSE(exists(profile.desktopLink()));
+  CHECK_FALSE(autostartValue("VANTORIX"));
+  REQUIRE(run.started.size() == 1);
+  CHECK(equalsIgnoringCase(run.started[0], profile.defaultExe));
+}
+
+TEST_CASE("a desktop shortcut alone is renewed, and no Start-menu shortcut appears") {
+  SilentProfile profile;
+  writeFile(profile.desktopLink(), "an earlier shortcut");
+  runSetup("--silent");
+  CHECK(isShellLink(profile.desktopLink()));
+  CHECK_FALSE(exists(profile.programsLink()));
+}
+
+TEST_CASE("the former name's shortcut and autostart carry over to the new name") {
+  SilentProfile profile;
+  writeFile(profile.programsLink("CELDRIK.lnk"), "an earlier shortcut");
+  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  runSetup("--silent");
+  CHECK(isShellLink(profile.programsLink()));
+  CHECK_FALSE(exists(profile.programsLink("CELDRIK.lnk")));
+  CHECK_FALSE(exists(profile.desktopLink()));
+  CHECK(autostartValue("VANTORIX") == "\"" + profile.defaultExe + "\"");
+  CHECK_FALSE(autostartValue("CELDRIK"));
+}
+
+TEST_CASE("an installation known only under the former name moves to its sibling folder") {
+  SilentProfile profile;
+  std::string former = profile.temp() / "Apps\\CELDRIK";
+  makeDirectory(former);
+  writeFile(former + "\\CELDRIK.exe", "old program");
+  setText(kFormerEntry, "InstallLocation", former);
+  setText(kFormerEntry, "DisplayVersion", "1.9.0");
+
+  SilentRun run = runSetup("/silent");
+
+  std::string exe = profile.temp() / "Apps\\VANTORIX\\VANTORIX.exe";
+  CHECK(exists(exe));
+  CHECK_FALSE(exists(former));
+  CHECK_FALSE(keyExists(kFormerEntry));
+  CHECK(readValue(kEntry, "InstallLocation").text == profile.temp() / "Apps\\VANTORIX");
+  CHECK_FALSE(exists(profile.defaultExe));
+  REQUIRE(run.started.size() == 1);
+  CHECK(equalsIgnoringCase(run.started[0], exe));
+}

@@ -1,0 +1,106 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/text.h"
+#include "engine/install.h"
+#include "host/host_state.h"
+#include "support/install_fixture.h"
+#include "support/registry_fixture.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+
+// The test prefix maps drive D: onto a scratch folder; its Apps folder is
+// emptied before and after the test.
+struct ScratchDriveD {
+  ScratchDriveD() {
+    REQUIRE(isDirectory("D:\\"));
+    removeTree("D:\\Apps");
+  }
+  ~ScratchDriveD() { removeTree("D:\\Apps"); }
+};
+
+}  // namespace
+
+TEST_CASE("the folder given decides where VANTORIX goes") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string local = profile.temp() / "Local";
+  ScopedVariable localAppData("LOCALAPPDATA", local);
+  ScratchDriveD drive;
+
+  struct Case {
+    std::string dir;
+    std::string folder;  // where VANTORIX.exe must land, as InstallLocation says
+  };
+  const Case cases[] = {
+      {"   ", local + "\\Programs\\VANTORIX"},
+      {"", local + "\\Programs\\VANTORIX"},
+      {R"(D:\Apps)", R"(D:\Apps\VANTORIX)"},
+      {R"(D:\Apps\)", R"(D:\Apps\VANTORIX)"},
+      {R"(D:\Apps\vantorix)", R"(D:\Apps\vantorix)"},
+      {R"( D:\Apps\Celdrik )", R"(D:\Apps\VANTORIX)"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.dir);
+    REQUIRE(install(InstallOptions{c.dir, false, false, false}).ok());
+    CHECK(readValue(kEntry, "InstallLocation").text == c.folder);
+    CHECK(installedPath().get() == c.folder + "\\VANTORIX.exe");
+    CHECK(exists(c.folder + "\\VANTORIX.exe"));
+  }
+}
+
+TEST_CASE("a former CELDRIK folder is replaced by its sibling and cleaned") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string former = profile.temp() / "Celdrik";
+  makeDirectory(former);
+  writeFile(former + "\\CELDRIK.exe", "old program");
+  writeFile(former + "\\celdrik.exe.old-17", "retired");
+
+  SUBCASE("typed as it is") {
+    REQUIRE(install(InstallOptions{former, false, false, false}).ok());
+  }
+  SUBCASE("typed with a trailing separator") {
+    REQUIRE(install(InstallOptions{former + "\\", false, false, false}).ok());
+  }
+  CHECK(installedPath().get() == profile.temp() / "VANTORIX\\VANTORIX.exe");
+  CHECK(exists(profile.temp() / "VANTORIX\\VANTORIX.exe"));
+  CHECK_FALSE(exists(former));
+}
+
+TEST_CASE("a file where the folder should be ends the run at the folder stage") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string before = installedPath().get();
+  writeFile(profile.temp() / "Apps", "a file, not a folder");
+  Status result = install(InstallOptions{profile.temp() / "Apps", false, false, false});
+  REQUIRE_FALSE(result.ok());
+  std::string prefix =
+      "Ordner " + profile.temp() / "Apps\\VANTORIX" + " lässt sich nicht anlegen: ";
+  CHECK(result.message().starts_with(prefix));
+  CHECK(result.message().size() > prefix.size());
+  CHECK(recorder.named("progress").back().payload["pct"] == 15);
+  CHECK(installedPath().get() == before);
+}
+
+TEST_CASE("an image that cannot be written ends the run at the copy stage") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string folder = profile.temp() / "VANTORIX";
+  makeDirectory(folder + "\\VANTORIX.exe.neu");  // a folder cannot be opened as a file
+  Status result = install(InstallOptions{folder, false, false, false});
+  REQUIRE_FALSE(result.ok());
+  const std::string prefix = "VANTORIX.exe lässt sich nicht schreiben: ";
+  CHECK(result.message().starts_with(prefix));
+  CHECK(result.message().size() > prefix.size());
+  CHECK(recorder.named("progress").back().payload["pct"] == 30);
+  CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
+}

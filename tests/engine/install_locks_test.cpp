@@ -1,0 +1,96 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "common/carried_data.h"
+#include "common/handles.h"
+#include "common/text.h"
+#include "engine/install.h"
+#include "host/host_state.h"
+#include "support/child_process.h"
+#include "support/install_fixture.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+std::string imageText() {
+  auto image = applicationImage();
+  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+struct Target {
+  std::string folder;
+  std::string exe;
+};
+
+Target preparedTarget(const CleanProfile& profile) {
+  Target t{profile.temp() / "VANTORIX", profile.temp() / "VANTORIX\\VANTORIX.exe"};
+  makeDirectory(t.folder);
+  return t;
+}
+
+}  // namespace
+
+TEST_CASE("an executable not in use is replaced at once") {
+  CleanProfile profile;
+  Target t = preparedTarget(profile);
+  writeFile(t.exe, "the old version");
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
+  CHECK(readFile(t.exe) == imageText());
+  CHECK(entriesStartingWith(t.folder, "VANTORIX.exe.old-").empty());
+  CHECK_FALSE(exists(t.exe + ".neu"));
+}
+
+TEST_CASE("an executable in use under another name is retired and then replaced") {
+  CleanProfile profile;
+  Target t = preparedTarget(profile);
+  copyStandIn(t.folder, "VANTORIX.exe");
+  // A running hard link keeps the file from being deleted or replaced, but
+  // not from being renamed; closing running copies does not see it by name.
+  std::string holder = t.folder + "\\holder.exe";
+  REQUIRE(CreateHardLinkW(toWide(holder).c_str(), toWide(t.exe).c_str(), nullptr));
+  RunningProgram running(holder);
+  REQUIRE(running.running());
+
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
+
+  CHECK(readFile(t.exe) == imageText());
+  auto retired = entriesStartingWith(t.folder, "VANTORIX.exe.old-");
+  REQUIRE(retired.size() == 1);
+  std::string digits = retired[0].substr(std::string("VANTORIX.exe.old-").size());
+  CHECK_FALSE(digits.empty());
+  CHECK(digits.find_first_not_of("0123456789") == std::string::npos);
+  CHECK(running.running());
+  CHECK_FALSE(exists(t.exe + ".neu"));
+}
+
+TEST_CASE("an executable held open without delete sharing fails after ten attempts") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  Target t = preparedTarget(profile);
+  writeFile(t.exe, "locked version");
+  std::string before = installedPath().get();
+  FileHandle lock(CreateFileW(toWide(t.exe).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+  REQUIRE(lock);
+
+  auto start = std::chrono::steady_clock::now();
+  Status result = install(InstallOptions{t.folder, false, false, false});
+  auto elapsed = std::chrono::steady_clock::now() - start;
+
+  REQUIRE_FALSE(result.ok());
+  CHECK(result.message() ==
+        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+  // Ten pauses of 400 ms after the image was written (plus three stage pauses before).
+  CHECK(elapsed >= std::chrono::milliseconds(10 * 400 + 3 * 180));
+  CHECK_FALSE(exists(t.exe + ".neu"));
+  CHECK(installedPath().get() == before);
+  lock.reset();
+  CHECK(readFile(t.exe) == "locked version");
+  CHECK(recorder.named("progress").back().payload["pct"] == 30);
+}

@@ -1,0 +1,228 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/carried_data.h"
+#include "common/handles.h"
+#include "common/text.h"
+#include "engine/install.h"
+#include "engine/verification.h"
+#include "host/host_state.h"
+#include "support/child_process.h"
+#include "support/fake_powershell.h"
+#include "support/install_fixture.h"
+#include "support/registry_fixture.h"
+#include "support/test_image.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+std::string imageText() {
+  auto image = applicationImage();
+  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
+  return InstallOptions{std::move(dir), desktop, startMenu, autostart};
+}
+
+std::vector<std::pair<int, std::string>> progressOf(const EventRecorder& recorder) {
+  std::vector<std::pair<int, std::string>> steps;
+  for (const RecordedEvent& e : recorder.named("progress")) {
+    steps.emplace_back(e.payload["pct"].get<int>(), e.payload["msg"].get<std::string>());
+  }
+  return steps;
+}
+
+}  // namespace
+
+TEST_CASE("a successful installation reports its stages, its checklist and its path") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string folder = profile.temp() / "Apps";
+  std::string exe = folder + "\\VANTORIX\\VANTORIX.exe";
+
+  Status result = install(options(folder, true, true, true));
+  REQUIRE(result.ok());
+
+  std::vector<std::string> order;
+  for (const RecordedEvent& e : recorder.events())
+    order.push_back(e.name);
+  const std::vector<std::string> expectedOrder = {"progress", "progress", "progress", "progress",
+                                                  "progress", "progress", "checks",   "progress"};
+  CHECK(order == expectedOrder);
+  const std::vector<std::pair<int, std::string>> expectedSteps = {
+      {5, "VANTORIX wird geschlossen, falls es läuft …"},
+      {15, "Ordner wird angelegt …"},
+      {30, "Programmdateien werden kopiert …"},
+      {55, "Bei Windows anmelden (Apps & Features) …"},
+      {75, "Verknüpfungen werden erstellt …"},
+      {92, "Installation wird überprüft …"},
+      {100, "Fertig!"},
+  };
+  CHECK(progressOf(recorder) == expectedSteps);
+
+  nlohmann::json checks = recorder.named("checks").at(0).payload;
+  const nlohmann::json expectedChecks = nlohmann::json::parse(R"json([
+    {"name": "VANTORIX.exe installiert", "ok": true},
+    {"name": "Eintrag in Windows „Apps“ (Deinstallieren möglich)", "ok": true},
+    {"name": "Verknüpfung im Startmenü", "ok": true},
+    {"name": "Verknüpfung auf dem Desktop", "ok": true},
+    {"name": "Startet mit Windows", "ok": true}])json");
+  CHECK(checks == expectedChecks);
+  CHECK(checklist().size() == 5);
+
+  CHECK(readFile(exe) == imageText());
+  CHECK(installedPath().get() == exe);
+  CHECK(isShellLink(profile.programsLink()));
+  CHECK(isShellLink(profile.desktopLink()));
+  CHECK_FALSE(exists(exe + ".neu"));
+  CHECK(entriesStartingWith(folder + "\\VANTORIX", "VANTORIX.exe.old-").empty());
+}
+
+TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  setText(kEntry, "Comments", "left by an earlier version");
+  setText(kEntry, "DisplayVersion", "2.0.0");
+  useImage(patternImage(9009152));
+  std::string folder = profile.temp() / "VANTORIX";
+  std::string exe = folder + "\\VANTORIX.exe";
+
+  REQUIRE(install(options(folder, false, false, false)).ok());
+  useImage(patternImage(5 * 1024 + 321));
+
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char today[9];
+  std::snprintf(today, sizeof today, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  struct Expected {
+    const char* name;
+    DWORD type;
+    std::string text;
+    DWORD number;
+  };
+  const Expected values[] = {
+      {"DisplayName", REG_SZ, "VANTORIX", 0},
+      {"DisplayVersion", REG_SZ, "2.2.0", 0},
+      {"Publisher", REG_SZ, "Welmo", 0},
+      {"DisplayIcon", REG_SZ, exe + ",0", 0},
+      {"InstallLocation", REG_SZ, folder, 0},
+      {"UninstallString", REG_SZ, "\"" + exe + "\" --uninstall", 0},
+      {"InstallDate", REG_SZ, today, 0},
+      {"EstimatedSize", REG_DWORD, "", 8798},
+      {"NoModify", REG_DWORD, "", 1},
+      {"NoRepair", REG_DWORD, "", 1},
+      {"Comments", REG_SZ, "left by an earlier version", 0},
+  };
+  for (const Expected& v : values) {
+    INFO(std::string(v.name));
+    RegValue got = readValue(kEntry, v.name);
+    CHECK(got.type == v.type);
+    if (v.type == REG_SZ)
+      CHECK(got.text == v.text);
+    if (v.type == REG_DWORD)
+      CHECK(got.number == v.number);
+  }
+  CHECK(readValue(kEntry, "HelpLink").text ==
+        readValue(kEntry, "URLInfoAbout").text + "/#anleitung");
+}
+
+TEST_CASE("autostart is set or cleared, and the former value always goes") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  std::string folder = profile.temp() / "VANTORIX";
+  std::string exe = folder + "\\VANTORIX.exe";
+
+  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  REQUIRE(install(options(folder, false, false, true)).ok());
+  CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
+  CHECK_FALSE(autostartValue("CELDRIK"));
+
+  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  REQUIRE(install(options(folder, false, false, false)).ok());
+  CHECK_FALSE(autostartValue("VANTORIX"));
+  CHECK_FALSE(autostartValue("CELDRIK"));
+  CHECK(recorder.named("checks").back().payload.size() == 2);  // no autostart line
+}
+
+TEST_CASE("the autostart line is ok only when the value points at the executable") {
+  CleanProfile profile;
+  std::string exe = profile.temp() / "VANTORIX\\VANTORIX.exe";
+  struct Case {
+    const char* value;  // nullptr: missing
+    DWORD type;
+    bool ok;
+  };
+  const std::string quoted = "\"" + exe + "\"";
+  const Case cases[] = {
+      {quoted.c_str(), REG_SZ, true},
+      {exe.c_str(), REG_SZ, false},
+      {"\"C:\\elsewhere\\VANTORIX.exe\"", REG_SZ, false},
+      {"", REG_SZ, false},
+      {nullptr, REG_SZ, false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.value ? c.value : "(missing)"));
+    deleteValue(kRun, "VANTORIX");
+    if (c.value)
+      setText(kRun, "VANTORIX", c.value, c.type);
+    auto items = verifyInstallation({exe, 0, {}, true});
+    REQUIRE(items.size() == 3);
+    CHECK(items[2].name == "Startet mit Windows");
+    CHECK(items[2].ok == c.ok);
+  }
+}
+
+TEST_CASE("a shortcut line is named for the desktop when its path says so, in any case") {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(C:\Users\a\Desktop\VANTORIX.lnk)", "Verknüpfung auf dem Desktop"},
+      {R"(C:\Users\DeskTop-Fan\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\VANTORIX.lnk)",
+       "Verknüpfung auf dem Desktop"},
+      {R"(C:\Users\a\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\VANTORIX.lnk)",
+       "Verknüpfung im Startmenü"},
+      {R"(D:\Schreibtisch\VANTORIX.lnk)", "Verknüpfung im Startmenü"},
+  };
+  for (const auto& [link, name] : cases) {
+    INFO(link);
+    CHECK(shortcutCheckName(link) == name);
+  }
+}
+
+TEST_CASE("a failing shortcut is a warning and the installation goes on") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  ScopedVariable failing(fake_ps::kExit, "1");
+  REQUIRE(install(options(profile.temp() / "Apps", false, true, false)).ok());
+
+  auto warnings = recorder.named("warn");
+  REQUIRE(warnings.size() == 1);
+  CHECK(warnings[0].payload == "Verknüpfung fehlgeschlagen: Programs");
+  auto checks = recorder.named("checks").at(0).payload;
+  REQUIRE(checks.size() == 3);
+  CHECK(checks[2]["name"] == "Verknüpfung im Startmenü");
+  // Our PowerShell wrote the file before failing: the line reports what is there.
+  CHECK(checks[2]["ok"] == exists(profile.programsLink()));
+  CHECK(recorder.events().back().name == "progress");
+}
+
+TEST_CASE("a shortcut that was not chosen is left alone") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  writeFile(profile.desktopLink(), "an earlier shortcut");
+  REQUIRE(install(options(profile.temp() / "Apps", false, true, false)).ok());
+  CHECK(readFile(profile.desktopLink()) == "an earlier shortcut");
+  auto checks = recorder.named("checks").at(0).payload;
+  for (const auto& item : checks)
+    CHECK(item["name"] != "Verknüpfung auf dem Desktop");
+  CHECK(isShellLink(profile.programsLink()));
+}

@@ -1,0 +1,70 @@
+#include "support/install_fixture.h"
+
+#include <windows.h>
+
+#include "common/handles.h"
+#include "common/known_folders.h"
+#include "common/product.h"
+#include "common/registry.h"
+#include "support/build_paths.h"
+
+namespace vx::test {
+
+namespace {
+
+std::string withFakePowerShell() {
+  wchar_t buffer[32768];
+  DWORD n = GetEnvironmentVariableW(L"PATH", buffer, 32768);
+  std::string path = buildPath("fake-powershell");
+  if (n > 0 && n < 32768)
+    path += ";" + toUtf8(std::wstring_view(buffer, n));
+  return path;
+}
+
+}  // namespace
+
+CleanProfile::CleanProfile()
+    : current_(std::string(kUninstallKey)),
+      former_(std::string(kFormerUninstallKey)),
+      path_("PATH", withFakePowerShell()) {
+  removeTraces();
+}
+
+CleanProfile::~CleanProfile() {
+  removeTraces();
+}
+
+void CleanProfile::removeTraces() {
+  deleteValue(std::string(kRunKey), "VANTORIX");
+  deleteValue(std::string(kRunKey), "CELDRIK");
+  for (const auto& folder : {programsFolder(), desktopFolder()}) {
+    if (!folder)
+      continue;
+    makeDirectory(*folder);
+    for (const char* name : {"VANTORIX.lnk", "CELDRIK.lnk"}) {
+      DeleteFileW(toWide(*folder + "\\" + name).c_str());
+    }
+  }
+}
+
+std::string CleanProfile::programsLink(const char* name) const {
+  return *programsFolder() + "\\" + name;
+}
+
+std::string CleanProfile::desktopLink(const char* name) const {
+  return *desktopFolder() + "\\" + name;
+}
+
+std::optional<std::string> autostartValue(const std::string& name) {
+  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kRunKey);
+  return readTextValue(key.get(), name);
+}
+
+bool isShellLink(const std::string& path) {
+  if (!exists(path) || isDirectory(path))
+    return false;
+  std::string content = readFile(path);
+  return content.size() > 76 && content.compare(0, 4, std::string("L\0\0\0", 4)) == 0;
+}
+
+}  // namespace vx::test
