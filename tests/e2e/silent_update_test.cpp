@@ -125,3 +125,14 @@ TEST_CASE("an installation known only under the former name moves to its sibling
   REQUIRE(run.started.size() == 1);
   CHECK(equalsIgnoringCase(run.started[0], exe));
 }
+
+TEST_CASE("a setup program saved under the application's own name does not end itself") {
+  SilentProfile profile;
+  std::string renamed = profile.temp() / "VANTORIX.exe";
+  REQUIRE(
+      CopyFileW(toWide(buildPath("VANTORIX-Setup.exe")).c_str(), toWide(renamed).c_str(), TRUE));
+  CHECK(runToEnd(renamed, "--silent") == 0);
+  CHECK(exists(profile.defaultExe));
+  CHECK(keyExists(kEntry));
+  closeRunning();
+}
