@@ -47,6 +47,13 @@ std::vector<std::string_view> splitElements(std::string_view rest) {
 
 }  // namespace
 
+bool isAbsolutePath(std::string_view path) {
+  size_t volume = volumeLength(path);
+  if (volume == 2)
+    return path.size() > 2 && isSeparator(path[2]);
+  return volume > 2;
+}
+
 std::string cleanPath(std::string_view path) {
   size_t volume = volumeLength(path);
   std::string out(path.substr(0, volume));

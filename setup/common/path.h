@@ -19,6 +19,10 @@ std::string lastElement(std::string_view path);
 // The text up to the last separator, cleaned.
 std::string parentPath(std::string_view path);
 
+// True for "X:\..." (or "X:/...") and shares ("\\server\share"): the paths
+// whose meaning depends on neither the current folder nor the current drive.
+bool isAbsolutePath(std::string_view path);
+
 // One backslash between the non-empty elements, then cleaned; all empty
 // gives empty text.
 std::string joinPath(std::initializer_list<std::string_view> elements);

@@ -2,19 +2,12 @@
 
 #include <windows.h>
 
+#include "common/path.h"
 #include "common/text.h"
 
 namespace vx {
 
 namespace {
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool isDriveLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 std::string_view unquoted(std::string_view entry) {
   if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"')
@@ -29,12 +22,6 @@ bool isFile(const std::string& path) {
 
 }  // namespace
 
-bool isAbsolutePath(std::string_view path) {
-  if (path.size() >= 3 && isDriveLetter(path[0]) && path[1] == ':' && isSeparator(path[2]))
-    return true;
-  return path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]);
-}
-
 std::string findOnPath(std::string_view fileName, std::string_view pathList) {
   while (!pathList.empty()) {
     size_t end = pathList.find(';');
@@ -42,10 +29,7 @@ std::string findOnPath(std::string_view fileName, std::string_view pathList) {
     pathList.remove_prefix(end == std::string_view::npos ? pathList.size() : end + 1);
     if (!isAbsolutePath(entry))
       continue;
-    std::string candidate(entry);
-    if (!isSeparator(candidate.back()))
-      candidate += '\\';
-    candidate += fileName;
+    std::string candidate = joinPath({entry, fileName});
     if (isFile(candidate))
       return candidate;
   }

@@ -5,10 +5,6 @@
 
 namespace vx {
 
-// True for "X:\..." (or "X:/...") and UNC paths "\\server\share": the paths
-// whose meaning does not depend on the current folder or drive.
-bool isAbsolutePath(std::string_view path);
-
 // The full path of the first file named `fileName` in the folders of
 // `pathList` (entries separated by ";"), or empty text. Entries may be
 // enclosed in quotation marks; empty and relative entries are skipped, so the

@@ -71,3 +71,16 @@ TEST_CASE("path rules: joining puts one backslash between non-empty elements") {
     CHECK(vx::joinPath(c.elements) == c.joined);
   }
 }
+
+TEST_CASE("isAbsolutePath accepts drive and UNC paths only") {
+  const std::pair<std::string, bool> cases[] = {
+      {"C:\\Windows", true}, {"c:/Windows", true}, {"\\\\server\\share", true},
+      {"C:", false},         {"C:Windows", false}, {"\\Windows", false},
+      {".", false},          {".\\tools", false},  {"tools", false},
+      {"", false},           {"\\\\\\x", false},   {"1:\\x", false},
+  };
+  for (const auto& [path, absolute] : cases) {
+    INFO(path);
+    CHECK(vx::isAbsolutePath(path) == absolute);
+  }
+}

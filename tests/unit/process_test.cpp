@@ -159,19 +159,6 @@ TEST_CASE("currentEnvironment holds what this process sets") {
   CHECK(environmentVariable("VX_PROCESS_TEST_UNSET") == "");
 }
 
-TEST_CASE("isAbsolutePath accepts drive and UNC paths only") {
-  const std::pair<std::string, bool> cases[] = {
-      {"C:\\Windows", true}, {"c:/Windows", true}, {"\\\\server\\share", true},
-      {"C:", false},         {"C:Windows", false}, {"\\Windows", false},
-      {".", false},          {".\\tools", false},  {"tools", false},
-      {"", false},           {"\\\\\\x", false},   {"1:\\x", false},
-  };
-  for (const auto& [path, absolute] : cases) {
-    INFO(path);
-    CHECK(isAbsolutePath(path) == absolute);
-  }
-}
-
 TEST_CASE("findOnPath searches absolute PATH entries only, never the current folder") {
   TempDir root;
   auto program = [&](const std::string& folder) {
@@ -216,7 +203,7 @@ TEST_CASE("findOnPath searches absolute PATH entries only, never the current fol
       {abs + "\\", found},
       {abs + ";" + root / "second", found},
       {root / "second" + ";" + abs, root / "second\\powershell.exe"},
-      {forward, forward + "\\powershell.exe"},
+      {forward, found},  // the found path comes back cleaned
   };
   for (const Case& c : cases) {
     INFO(std::string(c.pathList));
