@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake make python3 unicode-data
+  cmake make python3 unicode-data clang-format
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth
   nlohmann-json3-dev doctest-dev librsvg2-bin

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
 status=0
+tools/check_format.sh || status=1
 (cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
 npm run --silent test:page || status=1
 exit $status
