@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/file_info.h"
 #include "common/path.h"
 #include "common/text.h"
 
@@ -13,11 +14,6 @@ std::string_view unquoted(std::string_view entry) {
   if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"')
     return entry.substr(1, entry.size() - 2);
   return entry;
-}
-
-bool isFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/file_info.h"
 #include "common/file_removal.h"
 #include "common/handles.h"
 #include "common/path.h"
@@ -16,16 +17,10 @@ constexpr int kFirstRetiringAttempt = 3;
 constexpr DWORD kPauseAfterFailedMoveMs = 400;
 constexpr DWORD kWriteChunk = 1 << 20;
 
-bool isFolder(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 Status createFolder(const std::string& folder) {
-  std::wstring wide = toWide(folder);
-  if (isFolder(wide))
+  if (isFolder(folder))
     return Status::success();
   std::string parent = parentPath(folder);
   if (parent != cleanPath(folder) && parent != ".") {
@@ -33,11 +28,11 @@ Status createFolder(const std::string& folder) {
     if (!made.ok())
       return made;
   }
-  if (CreateDirectoryW(wide.c_str(), nullptr))
+  if (CreateDirectoryW(toWide(folder).c_str(), nullptr))
     return Status::success();
   DWORD error = GetLastError();
   // Another process may have made it meanwhile; a file of that name is no folder.
-  if (error == ERROR_ALREADY_EXISTS && isFolder(wide))
+  if (error == ERROR_ALREADY_EXISTS && isFolder(folder))
     return Status::success();
   return windowsFailure(folder, error);
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/file_info.h"
 #include "common/child_environment.h"
 #include "common/path.h"
 #include "common/product.h"
@@ -25,8 +26,7 @@ InstalledInfo installedInfo() {
 
 bool linkExists(std::string_view folder) {
   for (std::string_view name : {kLinkName, kFormerLinkName}) {
-    std::wstring path = toWide(joinPath({folder, name}));
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (pathExists(joinPath({folder, name})))
       return true;
   }
   return false;

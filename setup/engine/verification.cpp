@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/file_info.h"
 #include "common/handles.h"
 #include "common/product.h"
 #include "common/registry.h"
@@ -12,19 +13,6 @@
 namespace vx {
 
 namespace {
-
-bool hasSize(const std::string& path, std::uint64_t size) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data))
-    return false;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-    return false;
-  return ((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == size;
-}
-
-bool fileExists(const std::string& path) {
-  return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // On only when the value really points at the installed executable.
 bool autostartPointsAt(const std::string& executable) {
@@ -42,11 +30,11 @@ std::string shortcutCheckName(const std::string& link) {
 
 std::vector<CheckItem> verifyInstallation(const VerificationInput& input) {
   std::vector<CheckItem> items;
-  items.push_back({"VANTORIX.exe installiert", hasSize(input.executable, input.imageSize)});
+  items.push_back({"VANTORIX.exe installiert", fileSize(input.executable) == input.imageSize});
   items.push_back(
       {"Eintrag in Windows „Apps“ (Deinstallieren möglich)", installedInfo().version == kVersion});
   for (const std::string& link : input.shortcuts) {
-    items.push_back({shortcutCheckName(link), fileExists(link)});
+    items.push_back({shortcutCheckName(link), pathExists(link)});
   }
   if (input.autostart) {
     items.push_back({"Startet mit Windows", autostartPointsAt(input.executable)});

@@ -1,0 +1,15 @@
+#pragma once
+// What the file system says about one path. Whatever cannot be read counts
+// as absent.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vx {
+
+bool pathExists(std::string_view path);  // an entry of any kind
+bool isFolder(std::string_view path);
+bool isFile(std::string_view path);  // an entry that is not a folder
+std::optional<std::uint64_t> fileSize(std::string_view path);
+
+}  // namespace vx
