@@ -37,8 +37,11 @@ FoundBox findMessageBox(DWORD processId) {
         GetWindowThreadProcessId(window, &owner);
         wchar_t className[64];
         GetClassNameW(window, className, 64);
-        if (owner != s->processId || std::wstring_view(className) != L"#32770")
+        // A dialog counts only once it shows: until then its texts may be unset.
+        if (owner != s->processId || std::wstring_view(className) != L"#32770" ||
+            !IsWindowVisible(window)) {
           return TRUE;
+        }
         wchar_t caption[256];
         GetWindowTextW(window, caption, 256);
         s->box.window = window;
@@ -76,7 +79,7 @@ TEST_CASE("a failed silent update says so in one message box and starts nothing"
 
   RunningProgram setup(buildPath("VANTORIX-Setup.exe"), "--silent");
   FoundBox box;
-  for (int i = 0; i < 300 && !box.window && setup.running(); ++i) {
+  for (int i = 0; i < 300 && box.text.empty() && setup.running(); ++i) {
     Sleep(100);
     box = findMessageBox(setup.id());
   }
