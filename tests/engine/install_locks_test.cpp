@@ -57,8 +57,13 @@ TEST_CASE("an executable in use under another name is retired and then replaced"
   RunningProgram running(holder);
   REQUIRE(running.running());
 
+  auto start = std::chrono::steady_clock::now();
   REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
+  auto elapsed = std::chrono::steady_clock::now() - start;
 
+  // Retiring starts only after the third failed attempt: three pauses of
+  // 400 ms come on top of the seven stage pauses.
+  CHECK(elapsed >= std::chrono::milliseconds(3 * 400 + 7 * 180));
   CHECK(readFile(t.exe) == imageText());
   auto retired = entriesStartingWith(t.folder, "VANTORIX.exe.old-");
   REQUIRE(retired.size() == 1);
