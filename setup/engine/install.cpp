@@ -63,8 +63,8 @@ void makeShortcuts(const std::vector<std::string>& links, const std::string& exe
 }
 
 void sendChecklist(const VerificationInput& input) {
+  // Each run starts the list afresh: it holds what this run found, nothing older.
   std::vector<CheckItem>& items = checklist();
-  items.clear();
   items = verifyInstallation(input);
   Json list = Json::array();
   for (const CheckItem& item : items)
