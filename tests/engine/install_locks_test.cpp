@@ -5,23 +5,18 @@
 #include <chrono>
 #include <string>
 
-#include "common/carried_data.h"
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/install.h"
 #include "host/host_state.h"
 #include "support/child_process.h"
 #include "support/install_fixture.h"
+#include "support/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-std::string imageText() {
-  auto image = applicationImage();
-  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
-}
 
 struct Target {
   std::string folder;
@@ -41,7 +36,7 @@ TEST_CASE("an executable not in use is replaced at once") {
   Target t = preparedTarget(profile);
   writeFile(t.exe, "the old version");
   REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
-  CHECK(readFile(t.exe) == imageText());
+  CHECK(readFile(t.exe) == carriedImageText());
   CHECK(entriesStartingWith(t.folder, "VANTORIX.exe.old-").empty());
   CHECK_FALSE(exists(t.exe + ".neu"));
 }
@@ -64,7 +59,7 @@ TEST_CASE("an executable in use under another name is retired and then replaced"
   // Retiring starts only after the third failed attempt: three pauses of
   // 400 ms come on top of the seven stage pauses.
   CHECK(elapsed >= std::chrono::milliseconds(3 * 400 + 7 * 180));
-  CHECK(readFile(t.exe) == imageText());
+  CHECK(readFile(t.exe) == carriedImageText());
   auto retired = entriesStartingWith(t.folder, "VANTORIX.exe.old-");
   REQUIRE(retired.size() == 1);
   std::string digits = retired[0].substr(std::string("VANTORIX.exe.old-").size());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_data.h"
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/install.h"
@@ -25,11 +24,6 @@ namespace {
 
 const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-std::string imageText() {
-  auto image = applicationImage();
-  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
-}
 
 InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
   return InstallOptions{std::move(dir), desktop, startMenu, autostart};
@@ -81,7 +75,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(checks == expectedChecks);
   CHECK(checklist().size() == 5);
 
-  CHECK(readFile(exe) == imageText());
+  CHECK(readFile(exe) == carriedImageText());
   CHECK(installedPath().get() == exe);
   CHECK(isShellLink(profile.programsLink()));
   CHECK(isShellLink(profile.desktopLink()));

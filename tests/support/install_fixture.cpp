@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/child_environment.h"
 #include "common/handles.h"
 #include "common/known_folders.h"
 #include "common/product.h"
@@ -13,12 +14,8 @@ namespace vx::test {
 namespace {
 
 std::string withFakePowerShell() {
-  wchar_t buffer[32768];
-  DWORD n = GetEnvironmentVariableW(L"PATH", buffer, 32768);
-  std::string path = buildPath("fake-powershell");
-  if (n > 0 && n < 32768)
-    path += ";" + toUtf8(std::wstring_view(buffer, n));
-  return path;
+  std::string path = environmentVariable("PATH");
+  return buildPath("fake-powershell") + (path.empty() ? "" : ";" + path);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ void useImage(std::vector<std::byte> bytes) {
   image() = std::move(bytes);
 }
 
+std::string carriedImageText() {
+  return std::string(reinterpret_cast<const char*>(image().data()), image().size());
+}
+
 }  // namespace vx::test
 
 namespace vx {

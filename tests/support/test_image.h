@@ -1,6 +1,7 @@
 #pragma once
 // The application image that test programs carry instead of the real one.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace vx::test {
@@ -9,5 +10,7 @@ namespace vx::test {
 // pattern of a few kilobytes.
 void useImage(std::vector<std::byte> image);
 std::vector<std::byte> patternImage(size_t size);
+// What applicationImage() gives now, as the bytes a file holding it reads back.
+std::string carriedImageText();
 
 }  // namespace vx::test
