@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "channel/events.h"
 #include "common/carried_data.h"
 #include "common/known_folders.h"
 #include "common/path.h"
@@ -9,14 +10,13 @@
 #include "common/text.h"
 #include "engine/image_placement.h"
 #include "engine/install_target.h"
+#include "engine/installed_path.h"
 #include "engine/legacy_cleanup.h"
 #include "engine/powershell.h"
 #include "engine/running_instances.h"
 #include "engine/shortcuts_and_autostart.h"
 #include "engine/uninstall_entry.h"
 #include "engine/verification.h"
-#include "host/event_channel.h"
-#include "host/host_state.h"
 
 namespace vx {
 
@@ -58,24 +58,14 @@ void makeShortcuts(const std::vector<std::string>& links, const std::string& exe
                    const std::string& folder) {
   for (const std::string& link : links) {
     if (!makeShortcut(link, executable, folder).ok())
-      emit("warn", shortcutWarning(link));
+      sendWarning(shortcutWarning(link));
   }
-}
-
-void sendChecklist(const VerificationInput& input) {
-  // Each run starts the list afresh: it holds what this run found, nothing older.
-  std::vector<CheckItem>& items = checklist();
-  items = verifyInstallation(input);
-  Json list = Json::array();
-  for (const CheckItem& item : items)
-    list.push_back({{"name", item.name}, {"ok", item.ok}});
-  emit("checks", list);
 }
 
 }  // namespace
 
 void step(int pct, std::string_view msg) {
-  emit("progress", Json{{"pct", pct}, {"msg", std::string(msg)}});
+  sendProgress(pct, msg);
   Sleep(kPauseAfterStepMs);
 }
 
@@ -111,7 +101,8 @@ Status install(const InstallOptions& options) {
   cleanupOldName(target.formerFolder);
 
   announce(kVerifying);
-  sendChecklist({executable, imageSize, links, options.autostart});
+  // The list belongs to this run alone: it holds what this run found.
+  sendChecks(verifyInstallation({executable, imageSize, links, options.autostart}));
 
   announce(kDone);
   installedPath().set(executable);

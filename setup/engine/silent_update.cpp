@@ -11,8 +11,8 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
+#include "engine/installed_path.h"
 #include "engine/installed_state.h"
-#include "host/host_state.h"
 
 namespace vx {
 
@@ -35,24 +35,18 @@ InstallOptions earlierChoices() {
   return options;
 }
 
-void reportFailure(const std::string& message) {
-  std::string text = "Das VANTORIX-Update ist fehlgeschlagen:\n\n" + message +
-                     "\n\nLade das Setup auf " + std::string(kWebsite) + " neu herunter.";
-  MessageBoxW(nullptr, toWide(text).c_str(), L"VANTORIX Update", MB_OK | MB_ICONERROR);
-}
-
 }  // namespace
 
-void silentInstall() {
+Status silentInstall() {
   InstallOptions options = earlierChoices();
   Sleep(kPauseBeforeUpdateMs);
   Status result = install(options);
-  if (!result.ok()) {
-    reportFailure(result.message());
-    return;
-  }
+  if (!result.ok())
+    return result;
+  // The update itself succeeded; a start that fails is not worth a box.
   std::string executable = installedPath().get();
   (void)startDetached(executable, {}, parentPath(executable));
+  return Status::success();
 }
 
 }  // namespace vx

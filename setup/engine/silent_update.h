@@ -1,11 +1,13 @@
 #pragma once
 // Updating the installed application without any window.
+#include "common/status.h"
 
 namespace vx {
 
 // Repeats the user's earlier choices (folder, shortcuts, autostart) as found
-// on the machine, installs over them, then starts the updated application;
-// on failure shows one message box instead. Runs on the calling thread.
-void silentInstall();
+// on the machine, installs over them, then starts the updated application.
+// Runs on the calling thread and shows nothing: a failure comes back as the
+// installation's message, for start-up to show.
+Status silentInstall();
 
 }  // namespace vx

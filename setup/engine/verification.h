@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_state.h"
+#include "channel/events.h"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "engine/install.h"
-#include "host/host_state.h"
+#include "engine/installed_path.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "host/host_state.h"
+#include "engine/installed_path.h"
 #include "support/child_process.h"
 #include "support/install_fixture.h"
 #include "support/test_image.h"

@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/verification.h"
-#include "host/host_state.h"
+#include "engine/installed_path.h"
 #include "support/child_process.h"
 #include "support/fake_powershell.h"
 #include "support/install_fixture.h"
@@ -73,7 +73,6 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
     {"name": "Verknüpfung auf dem Desktop", "ok": true},
     {"name": "Startet mit Windows", "ok": true}])json");
   CHECK(checks == expectedChecks);
-  CHECK(checklist().size() == 5);
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(installedPath().get() == exe);

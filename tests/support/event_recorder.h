@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_state.h"
+#include "channel/event_channel.h"
 
 namespace vx::test {
 

@@ -1,7 +1,7 @@
 #include <doctest/doctest.h>
 
-#include "host/event_channel.h"
-#include "host/host_state.h"
+#include "channel/event_channel.h"
+#include "channel/events.h"
 #include "support/event_recorder.h"
 
 using vx::Json;
@@ -47,4 +47,32 @@ TEST_CASE("without a window nothing is sent; with one, events arrive in order") 
   CHECK(events[0].payload["pct"] == 5);
   CHECK(events[1].name == "warn");
   CHECK(events[1].payload == "b");
+}
+
+TEST_CASE("each typed sender sends its event with the page's payload shape") {
+  vx::test::EventRecorder recorder;
+  vx::sendProgress(30, "Programmdateien werden kopiert …");
+  vx::sendWarning("Verknüpfung fehlgeschlagen: Desktop");
+  vx::sendChecks({{"VANTORIX.exe installiert", true}, {"Startet mit Windows", false}});
+  vx::sendChecks({});
+  vx::sendPicked("");
+  vx::sendError("Ordner X lässt sich nicht anlegen: Zugriff verweigert");
+  vx::sendDone("C:\\VANTORIX\\VANTORIX.exe");
+  const std::vector<std::pair<std::string, nlohmann::json>> expected = {
+      {"progress", {{"pct", 30}, {"msg", "Programmdateien werden kopiert …"}}},
+      {"warn", "Verknüpfung fehlgeschlagen: Desktop"},
+      {"checks", nlohmann::json::parse(R"([{"name":"VANTORIX.exe installiert","ok":true},
+                                           {"name":"Startet mit Windows","ok":false}])")},
+      {"checks", nlohmann::json::array()},
+      {"picked", ""},
+      {"error", "Ordner X lässt sich nicht anlegen: Zugriff verweigert"},
+      {"done", "C:\\VANTORIX\\VANTORIX.exe"},
+  };
+  auto events = recorder.events();
+  REQUIRE(events.size() == expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    INFO(expected[i].first);
+    CHECK(events[i].name == expected[i].first);
+    CHECK(events[i].payload == expected[i].second);
+  }
 }

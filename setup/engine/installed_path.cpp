@@ -1,18 +1,6 @@
-#include "host/host_state.h"
+#include "engine/installed_path.h"
 
 namespace vx {
-
-namespace {
-ScriptTarget* window = nullptr;
-}  // namespace
-
-ScriptTarget* windowReference() {
-  return window;
-}
-
-void setWindowReference(ScriptTarget* target) {
-  window = target;
-}
 
 std::string InstalledPath::get() const {
   std::lock_guard lock(mutex_);
@@ -27,11 +15,6 @@ void InstalledPath::set(std::string path) {
 InstalledPath& installedPath() {
   static InstalledPath path;
   return path;
-}
-
-std::vector<CheckItem>& checklist() {
-  static std::vector<CheckItem> items;
-  return items;
 }
 
 }  // namespace vx

@@ -1,8 +1,18 @@
-#include "host/event_channel.h"
-
-#include "host/host_state.h"
+#include "channel/event_channel.h"
 
 namespace vx {
+
+namespace {
+ScriptTarget* window = nullptr;
+}  // namespace
+
+ScriptTarget* windowReference() {
+  return window;
+}
+
+void setWindowReference(ScriptTarget* target) {
+  window = target;
+}
 
 std::string eventScript(std::string_view event, const Json& payload) {
   // Texts come from the system (paths, error messages); a malformed one must
@@ -13,10 +23,10 @@ std::string eventScript(std::string_view event, const Json& payload) {
 }
 
 void emit(std::string_view event, const Json& payload) {
-  ScriptTarget* window = windowReference();
-  if (!window)
+  ScriptTarget* target = windowReference();
+  if (!target)
     return;
-  window->postScript(eventScript(event, payload));
+  target->postScript(eventScript(event, payload));
 }
 
 }  // namespace vx

@@ -1,0 +1,35 @@
+#pragma once
+// Events from the host to the page: each becomes a call of window.__ev in the
+// page, in the order one thread emits them. The engine and the host both send
+// through here; this module knows neither.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+using Json = nlohmann::ordered_json;
+
+// Where events go: the setup window runs each script in its page, on its
+// own thread. Tests put a recorder in its place.
+class ScriptTarget {
+ public:
+  virtual ~ScriptTarget() = default;
+  // Safe from any thread; returns without waiting for the page.
+  virtual void postScript(std::string script) = 0;
+};
+
+// Empty until start-up has made the window, and empty for good in the silent
+// update. Written before any background task exists, then only read.
+ScriptTarget* windowReference();
+void setWindowReference(ScriptTarget* window);
+
+// Sends nothing while there is no window (the silent update). Safe from any
+// thread; never waits for the page.
+void emit(std::string_view event, const Json& payload);
+
+// The script that delivers one event: window.__ev("<event>",<payload as JSON>).
+std::string eventScript(std::string_view event, const Json& payload);
+
+}  // namespace vx

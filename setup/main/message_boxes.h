@@ -1,0 +1,16 @@
+#pragma once
+// The only boxes start-up shows: a failed silent update and a setup window
+// that could not be made.
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// The failed update's text, naming the installation's message and the website.
+std::string updateFailureText(std::string_view message);
+void showUpdateFailure(std::string_view message);
+
+// "Setup konnte nicht starten (WebView2)."
+void showWindowFailure();
+
+}  // namespace vx
