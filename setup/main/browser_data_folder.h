@@ -1,0 +1,28 @@
+#pragma once
+// The browser control's profile for one run: a folder in the user's temporary
+// folder that start-up removes on every way out, so nothing of the browser
+// (cache, the page's stored language) outlives the run.
+#include <string>
+
+namespace vx {
+
+// The system's temporary folder (GetTempPath2W where the system has it)
+// joined with "VANTORIX-Setup-webview".
+std::string browserDataFolder();
+
+// Removes the folder and everything in it when the owning scope ends,
+// whichever way it ends; a removal that fails is ignored.
+class BrowserDataFolder {
+ public:
+  BrowserDataFolder() : path_(browserDataFolder()) {}
+  BrowserDataFolder(const BrowserDataFolder&) = delete;
+  BrowserDataFolder& operator=(const BrowserDataFolder&) = delete;
+  ~BrowserDataFolder();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace vx

@@ -1,0 +1,46 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "main/browser_data_folder.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+
+using namespace vx;
+using namespace vx::test;
+
+TEST_CASE("the browser-data folder lies in the temporary folder the system reports") {
+  struct Case {
+    const char* tmp;
+    const char* folder;
+  };
+  // The system gives the folder with a trailing backslash; only a drive root keeps it.
+  const Case cases[] = {
+      {"D:\\", "D:\\VANTORIX-Setup-webview"},
+      {"D:\\Temp", "D:\\Temp\\VANTORIX-Setup-webview"},
+      {"D:\\Temp\\", "D:\\Temp\\VANTORIX-Setup-webview"},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.tmp));
+    ScopedVariable tmp("TMP", c.tmp);
+    CHECK(browserDataFolder() == c.folder);
+  }
+}
+
+TEST_CASE("the browser-data folder is removed with everything in it when start-up ends") {
+  TempDir temp;
+  ScopedVariable tmp("TMP", temp.path());
+  std::string folder;
+  {
+    BrowserDataFolder owner;
+    folder = owner.path();
+    CHECK(folder == temp / "VANTORIX-Setup-webview");
+    makeDirectory(folder + "\\EBWebView\\Default");
+    writeFile(folder + "\\EBWebView\\Default\\Preferences", "{}");
+    writeFile(folder + "\\lockfile", "");
+  }
+  CHECK_FALSE(exists(folder));
+  CHECK(exists(temp.path()));
+}
