@@ -90,7 +90,8 @@ BoundFunction boundFunction(F f) {
     // and the function must not have started.
     std::optional<Arguments> decoded;
     try {
-      decoded.emplace(bound_detail::decode<Arguments>(arguments, std::make_index_sequence<count>{}));
+      decoded.emplace(
+          bound_detail::decode<Arguments>(arguments, std::make_index_sequence<count>{}));
     } catch (const std::exception& e) {
       return CallOutcome::rejected(e.what());
     }

@@ -16,8 +16,8 @@ void readMember(const Json& object, const char* name, T& into) {
 void from_json(const Json& json, InstallOptions& options) {
   if (!json.is_object()) {
     // The library's own wording, as for every other decoding error.
-    throw Json::type_error::create(302, "type must be object, but is " + std::string(json.type_name()),
-                                   &json);
+    throw Json::type_error::create(
+        302, "type must be object, but is " + std::string(json.type_name()), &json);
   }
   InstallOptions decoded;
   readMember(json, "dir", decoded.dir);

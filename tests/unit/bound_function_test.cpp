@@ -1,0 +1,146 @@
+#include <doctest/doctest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "host/bound_function.h"
+#include "host/install_options_json.h"
+
+using vx::boundFunction;
+using vx::CallOutcome;
+using vx::InstallOptions;
+using vx::Json;
+using vx::Status;
+
+namespace {
+
+Json args(const char* text) {
+  return Json::parse(text);
+}
+
+}  // namespace
+
+TEST_CASE("a call with the wrong number or shape of arguments is rejected and does not run") {
+  int runs = 0;
+  auto none = boundFunction([&] { ++runs; });
+  auto one = boundFunction([&](std::string) { ++runs; });
+  auto two = boundFunction([&](const std::string&, bool) { ++runs; });
+  struct Case {
+    vx::BoundFunction* function;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {&none, R"([1])"},      {&none, R"([null])"},      {&one, R"([])"},
+      {&one, R"(["a","b"])"}, {&one, R"({"0":"a"})"},    {&one, R"("a")"},
+      {&two, R"(["a"])"},     {&two, R"(["a",true,1])"}, {&none, R"({})"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.arguments);
+    CallOutcome outcome = (*c.function)(args(c.arguments));
+    CHECK_FALSE(outcome.ok);
+    CHECK(outcome.error == "function arguments mismatch");
+  }
+  CHECK(runs == 0);
+  CHECK(none(Json::array()).ok);
+  CHECK(one(args(R"(["a"])")).ok);
+  CHECK(two(args(R"(["a",false])")).ok);
+  CHECK(runs == 3);
+}
+
+TEST_CASE("an argument that does not decode rejects with the decoder's message") {
+  int runs = 0;
+  auto text = boundFunction([&](std::string) { ++runs; });
+  auto number = boundFunction([&](int) { ++runs; });
+  auto pair = boundFunction([&](std::string, bool) { ++runs; });
+  auto opts = boundFunction([&](const InstallOptions&) { ++runs; });
+  struct Case {
+    vx::BoundFunction* function;
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&text, R"([5])", "[json.exception.type_error.302] type must be string, but is number"},
+      {&text, R"([null])", "[json.exception.type_error.302] type must be string, but is null"},
+      {&number, R"(["5"])", "[json.exception.type_error.302] type must be number, but is string"},
+      {&pair, R"(["a","b"])",
+       "[json.exception.type_error.302] type must be boolean, but is string"},
+      {&opts, R"([[]])", "[json.exception.type_error.302] type must be object, but is array"},
+      {&opts, R"(["D:\\Apps"])",
+       "[json.exception.type_error.302] type must be object, but is string"},
+      {&opts, R"([null])", "[json.exception.type_error.302] type must be object, but is null"},
+      {&opts, R"([{"dir":1}])",
+       "[json.exception.type_error.302] type must be string, but is number"},
+      {&opts, R"([{"dir":"x","desktop":"yes"}])",
+       "[json.exception.type_error.302] type must be boolean, but is string"},
+      {&opts, R"([{"startMenu":1}])",
+       "[json.exception.type_error.302] type must be boolean, but is number"},
+      {&opts, R"([{"autostart":null}])",
+       "[json.exception.type_error.302] type must be boolean, but is null"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.arguments);
+    CallOutcome outcome = (*c.function)(args(c.arguments));
+    CHECK_FALSE(outcome.ok);
+    CHECK(outcome.error == c.message);
+  }
+  CHECK(runs == 0);
+}
+
+TEST_CASE("opts takes the four members it knows; missing ones keep their defaults") {
+  struct Case {
+    const char* record;
+    InstallOptions expected;
+  };
+  const Case cases[] = {
+      {R"({})", {"", false, false, false}},
+      {R"({"dir":"D:\\Apps","desktop":true,"startMenu":true,"autostart":true})",
+       {"D:\\Apps", true, true, true}},
+      {R"({"desktop":true})", {"", true, false, false}},
+      {R"({"autostart":true,"dir":" D:\\Ä "})", {" D:\\Ä ", false, false, true}},
+      {R"({"startMenu":true,"extra":[1,2],"Desktop":"ignored"})", {"", false, true, false}},
+  };
+  for (const Case& c : cases) {
+    INFO(c.record);
+    InstallOptions got;
+    auto f = boundFunction([&](InstallOptions o) { got = o; });
+    REQUIRE(f(Json::array({Json::parse(c.record)})).ok);
+    CHECK(got.dir == c.expected.dir);
+    CHECK(got.desktop == c.expected.desktop);
+    CHECK(got.startMenu == c.expected.startMenu);
+    CHECK(got.autostart == c.expected.autostart);
+  }
+}
+
+TEST_CASE("the function's result settles the promise") {
+  struct Case {
+    const char* name;
+    vx::BoundFunction function;
+    const char* arguments;
+    bool ok;
+    Json value;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"void", boundFunction([] {}), "[]", true, nullptr, ""},
+      {"Status success", boundFunction([] { return Status::success(); }), "[]", true, nullptr, ""},
+      {"Status failure", boundFunction([] { return Status::failure("nicht installiert"); }), "[]",
+       false, nullptr, "nicht installiert"},
+      {"number", boundFunction([](int a, int b) { return a - b; }), "[3,4]", true, -1, ""},
+      {"text", boundFunction([] { return std::string("C:\\\"x\""); }), "[]", true, "C:\\\"x\"", ""},
+      {"record", boundFunction([] {
+         return Json{{"version", "2.2.0"}, {"running", false}};
+       }),
+       "[]", true, Json{{"version", "2.2.0"}, {"running", false}}, ""},
+      {"outcome as given", boundFunction([] { return CallOutcome::rejected("nein"); }), "[]", false,
+       nullptr, "nein"},
+      {"thrown error", boundFunction([]() -> int { throw std::runtime_error("kaputt"); }), "[]",
+       false, nullptr, "kaputt"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.name);
+    CallOutcome outcome = c.function(args(c.arguments));
+    CHECK(outcome.ok == c.ok);
+    CHECK(outcome.value == c.value);
+    CHECK(outcome.error == c.error);
+  }
+}
