@@ -89,8 +89,7 @@ class Callback<Interface, Function, HRESULT (Interface::*)(Args...)> final : pub
 // first reference.
 template <class Interface, class Function>
 ComPtr<Interface> makeCallback(Function function) {
-  using Object =
-      callback_detail::Callback<Interface, Function, decltype(&Interface::Invoke)>;
+  using Object = callback_detail::Callback<Interface, Function, decltype(&Interface::Invoke)>;
   ComPtr<Interface> handler;
   *handler.put() = new Object(std::move(function));
   return handler;
