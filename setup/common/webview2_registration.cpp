@@ -1,0 +1,54 @@
+#include "common/webview2_registration.h"
+
+#include "common/registry.h"
+
+namespace vx {
+
+namespace {
+
+std::string readRuntimeValue(const EdgeUpdateLocation& location, const std::string& key,
+                             std::string_view name) {
+  RegKey opened = openKeyForReading(location.root, key);
+  return readText(opened.get(), name);
+}
+
+bool qualifies(const RuntimeRegistration& registration) {
+  return isPresentVersion(registration.version) && !registration.folder.empty();
+}
+
+}  // namespace
+
+std::string webview2ClientsKey(const EdgeUpdateLocation& location) {
+  return std::string(location.edgeUpdateKey) + "\\Clients\\" + std::string(kWebView2RuntimeId);
+}
+
+std::string webview2ClientStateKey(const EdgeUpdateLocation& location) {
+  return std::string(location.edgeUpdateKey) + "\\ClientState\\" + std::string(kWebView2RuntimeId);
+}
+
+std::string webview2Version(const EdgeUpdateLocation& location) {
+  return readRuntimeValue(location, webview2ClientsKey(location), "pv");
+}
+
+std::string webview2BrowserFolder(const EdgeUpdateLocation& location) {
+  return readRuntimeValue(location, webview2ClientStateKey(location), "EBWebView");
+}
+
+bool isPresentVersion(std::string_view version) {
+  return !version.empty() && version != "0.0.0.0";
+}
+
+RuntimeRegistration readRuntimeRegistration(const EdgeUpdateLocation& location) {
+  return {webview2Version(location), webview2BrowserFolder(location)};
+}
+
+std::optional<std::string> chooseBrowserFolder(const RuntimeRegistration& machine,
+                                               const RuntimeRegistration& user) {
+  if (qualifies(machine))
+    return machine.folder;
+  if (qualifies(user))
+    return user.folder;
+  return std::nullopt;
+}
+
+}  // namespace vx

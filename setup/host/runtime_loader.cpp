@@ -1,0 +1,142 @@
+#include "host/runtime_loader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "common/path.h"
+#include "common/text.h"
+#include "common/webview2_registration.h"
+#include "host/com_callback.h"
+
+namespace vx {
+
+namespace {
+
+using EnvironmentCompleted = wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
+
+// The browser DLL's entry point. The first parameter is a C++ bool the
+// runtime expects to be true; the second is the runtime type, 0 for an
+// installed runtime.
+using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(bool, std::int32_t, PCWSTR,
+                                                           wv2::ICoreWebView2EnvironmentOptions*,
+                                                           EnvironmentCompleted*);
+
+constexpr char kCreateEnvironmentExport[] = "CreateWebViewEnvironmentWithOptionsInternal";
+
+// Filled in by the completion handler, read by the waiting pump. Shared, so a
+// handler that runs after we gave up waiting still writes into live memory.
+struct Completion {
+  bool done = false;
+  HRESULT result = E_PENDING;
+  ComPtr<wv2::ICoreWebView2Environment> environment;
+};
+
+Status hresultFailure(const std::string& what, HRESULT result) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+  return Status::failure(what + ": " + systemMessage(static_cast<DWORD>(result)) + " (" + code +
+                         ")");
+}
+
+// The DLL by its full path. Its own dependencies (the runtime ships several
+// beside it) are searched in its folder and then in the system folder only:
+// never in our program's folder (a Downloads folder may hold planted DLLs),
+// the current folder or PATH. LOAD_WITH_ALTERED_SEARCH_PATH would add those
+// back, and the process-wide default set at start-up (system folder only)
+// would miss the runtime's own folder. Deliberately never freed: the runtime's
+// objects and threads live as long as the process.
+Status loadCreateFunction(const std::string& dllPath, CreateEnvironmentFunction& create) {
+  HMODULE module = LoadLibraryExW(toWide(dllPath).c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!module)
+    return windowsFailure(dllPath);
+  create = reinterpret_cast<CreateEnvironmentFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironmentExport)));
+  if (!create)
+    return windowsFailure(dllPath + " (" + kCreateEnvironmentExport + ")");
+  return Status::success();
+}
+
+// Dispatches this thread's messages until `completion` is done. Fails when
+// the time ran out or WM_QUIT arrived (posted again for the caller's loop).
+Status pumpUntilDone(const Completion& completion, std::chrono::milliseconds timeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+  while (!completion.done) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 ||
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
+      return Status::failure("the browser runtime did not report its environment in time");
+    }
+    MSG message;
+    while (!completion.done && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return Status::failure("the program was asked to end while the browser runtime started");
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return Status::success();
+}
+
+// One call of the entry point with a handler of its own, so that a failed
+// first attempt cannot leave a report behind for the second.
+HRESULT startCreation(CreateEnvironmentFunction create, const std::wstring& folder,
+                      const std::shared_ptr<Completion>& completion) {
+  auto handler = makeCallback<EnvironmentCompleted>(
+      [completion](HRESULT result, wv2::ICoreWebView2Environment* created) {
+        completion->result = result;
+        // Hand on only what answers as an environment, with our own reference.
+        completion->environment = wv2::queryInterface<wv2::ICoreWebView2Environment>(created);
+        completion->done = true;
+      });
+  return create(true, 0, folder.c_str(), nullptr, handler.get());
+}
+
+}  // namespace
+
+std::string browserDllPath(const std::string& versionFolder) {
+  return joinPath({versionFolder, "EBWebView\\x64\\EmbeddedBrowserWebView.dll"});
+}
+
+BrowserDllLocation findBrowserDll() {
+  auto folder = chooseBrowserFolder(readRuntimeRegistration(kMachineEdgeUpdate),
+                                    readRuntimeRegistration(kUserEdgeUpdate));
+  if (!folder)
+    return {Status::failure("no WebView2 runtime is registered"), {}};
+  return {Status::success(), browserDllPath(*folder)};
+}
+
+EnvironmentResult createEnvironment(const std::string& userDataFolder,
+                                    std::chrono::milliseconds timeLimit) {
+  BrowserDllLocation dll = findBrowserDll();
+  if (!dll.status.ok())
+    return {dll.status, {}};
+  CreateEnvironmentFunction create = nullptr;
+  if (Status loaded = loadCreateFunction(dll.path, create); !loaded.ok())
+    return {loaded, {}};
+
+  const std::wstring folder = toWide(userDataFolder);
+  auto completion = std::make_shared<Completion>();
+  HRESULT started = startCreation(create, folder, completion);
+  if (FAILED(started)) {  // as other loaders do: a refusal can be passing
+    completion = std::make_shared<Completion>();
+    started = startCreation(create, folder, completion);
+  }
+  if (FAILED(started))
+    return {hresultFailure("creating the browser environment", started), {}};
+
+  if (Status waited = pumpUntilDone(*completion, timeLimit); !waited.ok())
+    return {waited, {}};
+  if (FAILED(completion->result))
+    return {hresultFailure("creating the browser environment", completion->result), {}};
+  if (!completion->environment)
+    return {Status::failure("the browser runtime gave no ICoreWebView2Environment"), {}};
+  return {Status::success(), std::move(completion->environment)};
+}
+
+}  // namespace vx
