@@ -1,0 +1,286 @@
+// The built-in loader against the real registry of the test prefix and the
+// probe runtime (tests/support/probe_runtime.cpp), a browser DLL of ours that
+// records how it was called and reports back later, as the runtime does.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "common/handles.h"
+#include "common/text.h"
+#include "common/webview2_registration.h"
+#include "host/runtime_loader.h"
+#include "support/build_paths.h"
+#include "support/probe_runtime_record.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+// The runtime's keys, spelled out here rather than taken from the code under
+// test, so a wrong path in the code cannot agree with itself.
+struct Place {
+  HKEY root;
+  const char* edgeUpdate;
+};
+const Place kMachine{HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432Node\\Microsoft\\EdgeUpdate"};
+const Place kMachineNative{HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\EdgeUpdate"};
+const Place kUser{HKEY_CURRENT_USER, "Software\\Microsoft\\EdgeUpdate"};
+constexpr char kRuntimeId[] = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+
+std::string clientsKey(const Place& place) {
+  return std::string(place.edgeUpdate) + "\\Clients\\" + kRuntimeId;
+}
+std::string clientStateKey(const Place& place) {
+  return std::string(place.edgeUpdate) + "\\ClientState\\" + kRuntimeId;
+}
+
+void setText(HKEY root, const std::string& key, const char* name, const std::string& value) {
+  RegKey opened;
+  REQUIRE(RegCreateKeyExW(root, toWide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          opened.put(), nullptr) == ERROR_SUCCESS);
+  std::wstring data = toWide(value);
+  REQUIRE(RegSetValueExW(opened.get(), toWide(name).c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
+}
+
+// Every runtime registration the loader could read, gone before and after each
+// test. Wine runs programs as an administrator, so HKLM is writable here.
+class RuntimeRegistrations {
+ public:
+  RuntimeRegistrations() { clear(); }
+  ~RuntimeRegistrations() { clear(); }
+  RuntimeRegistrations(const RuntimeRegistrations&) = delete;
+  RuntimeRegistrations& operator=(const RuntimeRegistrations&) = delete;
+
+  // Either value may be left out.
+  void add(const Place& place, std::optional<std::string> version,
+           std::optional<std::string> folder) {
+    if (version)
+      setText(place.root, clientsKey(place), "pv", *version);
+    if (folder)
+      setText(place.root, clientStateKey(place), "EBWebView", *folder);
+  }
+
+ private:
+  static void clear() {
+    for (const Place& place : {kMachine, kMachineNative, kUser}) {
+      for (const std::string& key : {clientsKey(place), clientStateKey(place)})
+        RegDeleteTreeW(place.root, toWide(key).c_str());
+    }
+  }
+};
+
+const std::string kProbeFolder = buildPath("probe-runtime");
+const std::string kProbeDll = kProbeFolder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+
+template <class Function>
+Function probeExport(const char* name) {
+  HMODULE probe = GetModuleHandleW(toWide(kProbeDll).c_str());
+  if (!probe)
+    return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(probe, name)));
+}
+
+void resetProbe() {
+  if (auto reset = probeExport<ProbeResetFunction>("probeReset"))
+    reset();
+}
+
+ProbeRecord probeRecord() {
+  auto read = probeExport<ProbeRecordFunction>("probeRecord");
+  REQUIRE(static_cast<bool>(read));
+  return *read();
+}
+
+// The probe runtime registered for the current user, with a fresh record.
+struct ProbeInstalled {
+  ProbeInstalled() {
+    registrations.add(kUser, "120.0.2210.91", kProbeFolder);
+    resetProbe();
+  }
+  RuntimeRegistrations registrations;
+  ComApartment apartment{COINIT_APARTMENTTHREADED};
+};
+
+}  // namespace
+
+TEST_CASE("the browser DLL comes from the first registration whose version is present") {
+  struct Case {
+    const char* name;
+    std::optional<std::string> machineVersion, machineFolder;
+    std::optional<std::string> nativeVersion, nativeFolder;
+    std::optional<std::string> userVersion, userFolder;
+    std::optional<std::string> folder;  // whose DLL is found; none: no runtime
+  };
+  const Case cases[] = {
+      {"machine-wide 0.0.0.0 and a per-user runtime",
+       "0.0.0.0",
+       "C:\\Machine",
+       {},
+       {},
+       "121.0.1",
+       "C:\\User",
+       "C:\\User"},
+      {"machine-wide only", "120.0.1", "C:\\Machine", {}, {}, {}, {}, "C:\\Machine"},
+      {"both: machine-wide first",
+       "120.0.1",
+       "C:\\Machine",
+       {},
+       {},
+       "121.0.1",
+       "C:\\User",
+       "C:\\Machine"},
+      {"per-user only", {}, {}, {}, {}, "121.0.1", "C:\\User", "C:\\User"},
+      {"nothing", {}, {}, {}, {}, {}, {}, std::nullopt},
+      {"per-user 0.0.0.0 only", {}, {}, {}, {}, "0.0.0.0", "C:\\User", std::nullopt},
+      {"machine-wide in the 64-bit tree is not where the runtime registers",
+       {},
+       {},
+       "120.0.1",
+       "C:\\Native",
+       {},
+       {},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    INFO(c.name);
+    RuntimeRegistrations registrations;
+    registrations.add(kMachine, c.machineVersion, c.machineFolder);
+    registrations.add(kMachineNative, c.nativeVersion, c.nativeFolder);
+    registrations.add(kUser, c.userVersion, c.userFolder);
+    BrowserDllLocation found = findBrowserDll();
+    CHECK(found.status.ok() == c.folder.has_value());
+    if (c.folder)
+      CHECK(found.path == *c.folder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+  }
+}
+
+TEST_CASE("the registered versions read per location, for the runtime gate as well") {
+  RuntimeRegistrations registrations;
+  registrations.add(kMachine, "0.0.0.0", {});
+  registrations.add(kUser, "121.0.2277.83", {});
+  CHECK(webview2Version(kMachineEdgeUpdate) == "0.0.0.0");
+  CHECK(webview2Version(kUserEdgeUpdate) == "121.0.2277.83");
+  CHECK(webview2Version(kMachineNativeEdgeUpdate).empty());
+  CHECK(webview2Version(kUserWowEdgeUpdate).empty());
+}
+
+TEST_CASE("without a registered runtime no environment is made") {
+  RuntimeRegistrations registrations;
+  ComApartment apartment(COINIT_APARTMENTTHREADED);
+  EnvironmentResult result = createEnvironment("C:\\data");
+  CHECK_FALSE(result.status.ok());
+  CHECK_FALSE(result.environment);
+}
+
+TEST_CASE("a registered folder without the browser DLL fails naming the DLL") {
+  TempDir folder;
+  RuntimeRegistrations registrations;
+  registrations.add(kUser, "121.0.1", folder.path());
+  ComApartment apartment(COINIT_APARTMENTTHREADED);
+  EnvironmentResult result = createEnvironment(folder / "data");
+  CHECK_FALSE(result.status.ok());
+  CHECK(result.status.message().find(
+            folder.path() + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll") != std::string::npos);
+  CHECK_FALSE(result.environment);
+}
+
+TEST_CASE("the loader calls the runtime as it expects and hands on its environment") {
+  ProbeInstalled probe;
+  ScopedVariable behaviour("VX_PROBE_RUNTIME", std::nullopt);
+  const std::string dataFolder = "C:\\Users\\Jürgen\\Temp\\VANTORIX-Setup-webview";
+
+  EnvironmentResult result = createEnvironment(dataFolder);
+  REQUIRE(result.status.ok());
+  REQUIRE(result.environment);
+
+  ProbeRecord seen = probeRecord();
+  CHECK(seen.calls == 1);
+  CHECK(seen.firstArgument == 1);
+  CHECK(seen.runtimeType == 0);
+  CHECK(std::wstring(seen.userDataFolder) == toWide(dataFolder));
+  CHECK_FALSE(seen.optionsGiven);
+  CHECK(seen.handlerAnswersOwnIid);
+  CHECK(seen.handlerRefusesOthers);
+  CHECK(seen.handlerResult == S_OK);
+  CHECK(seen.handlerReleased);  // the loader kept no reference of its own
+
+  // The version comes from the probe's sibling DLL: loading the probe resolved
+  // its dependency from its own folder.
+  LPWSTR version = nullptr;
+  REQUIRE(result.environment->get_BrowserVersionString(&version) == S_OK);
+  CoTaskMem owned(version);
+  CHECK(std::wstring(version) == kProbeVersion);
+
+  result.environment.reset();
+  CHECK(GetModuleHandleW(toWide(kProbeDll).c_str()) != nullptr);  // never unloaded
+}
+
+TEST_CASE("a refused call is tried once more, and only once") {
+  struct Case {
+    const char* behaviour;
+    bool ok;
+    int calls;
+  };
+  const Case cases[] = {
+      {"refuse=1", true, 2},
+      {"refuse=2", false, 2},
+  };
+  for (const Case& c : cases) {
+    INFO(c.behaviour);
+    ProbeInstalled probe;
+    ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
+    EnvironmentResult result = createEnvironment("C:\\data");
+    CHECK(result.status.ok() == c.ok);
+    CHECK(static_cast<bool>(result.environment) == c.ok);
+    CHECK(probeRecord().calls == c.calls);
+    if (!c.ok)
+      CHECK(result.status.message().find("0x8000FFFF") != std::string::npos);
+  }
+}
+
+TEST_CASE("a report without an environment is a failure") {
+  struct Case {
+    const char* behaviour;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"report=failure", "0x80070005"},
+      {"report=stranger", "ICoreWebView2Environment"},
+  };
+  for (const Case& c : cases) {
+    INFO(c.behaviour);
+    ProbeInstalled probe;
+    ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
+    EnvironmentResult result = createEnvironment("C:\\data");
+    CHECK_FALSE(result.status.ok());
+    CHECK_FALSE(result.environment);
+    CHECK(result.status.message().find(c.message) != std::string::npos);
+    CHECK(probeRecord().calls == 1);
+  }
+}
+
+TEST_CASE("waiting for a runtime that never reports ends") {
+  ProbeInstalled probe;
+  ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string("report=never"));
+
+  SUBCASE("at the time limit") {
+    EnvironmentResult result = createEnvironment("C:\\data", std::chrono::milliseconds(300));
+    CHECK_FALSE(result.status.ok());
+    CHECK(result.status.message().find("in time") != std::string::npos);
+  }
+  SUBCASE("when the program is asked to end, leaving the request for its own loop") {
+    PostQuitMessage(7);
+    EnvironmentResult result = createEnvironment("C:\\data");
+    CHECK_FALSE(result.status.ok());
+    MSG message;
+    REQUIRE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(message.wParam == 7);
+  }
+}
