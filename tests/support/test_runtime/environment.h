@@ -1,0 +1,28 @@
+#pragma once
+// The environment: makes controllers for the host's windows. Creation and its
+// failure mode are the test's to choose (VX_TEST_RUNTIME_FAIL=controller).
+#include "test_runtime/handler_list.h"
+#include "test_runtime/runtime_object.h"
+#include "test_runtime/webview2_abi.h"
+
+namespace vx::test_runtime {
+
+class EnvironmentObject final : public RuntimeObject<abi::Environment, abi::kIidEnvironment> {
+ public:
+  EnvironmentObject() : RuntimeObject("environment") {}
+
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2Controller(HWND parent, abi::ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
+                                                      IUnknown** response) override;
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override;
+  HRESULT STDMETHODCALLTYPE
+  add_NewBrowserVersionAvailable(IUnknown* handler, abi::EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE
+  remove_NewBrowserVersionAvailable(abi::EventRegistrationToken token) override;
+
+ private:
+  HandlerList<IUnknown> newBrowserVersion_{"NewBrowserVersionAvailable"};
+};
+
+}  // namespace vx::test_runtime

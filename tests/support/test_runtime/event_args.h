@@ -1,0 +1,56 @@
+#pragma once
+// The argument objects of the events the test runtime raises. The host gets
+// them borrowed inside Invoke; one it keeps must be AddRef'd (and released).
+#include <string>
+
+#include "test_runtime/runtime_object.h"
+#include "test_runtime/webview2_abi.h"
+
+namespace vx::test_runtime {
+
+class WebMessageArgs final
+    : public RuntimeObject<abi::WebMessageReceivedEventArgs, abi::kIidWebMessageReceivedEventArgs> {
+ public:
+  WebMessageArgs(std::string source, std::string json);
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override;
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override;
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override;
+
+ private:
+  std::string source_;
+  std::string json_;
+};
+
+class NavigationStartingArgs final
+    : public RuntimeObject<abi::NavigationStartingEventArgs, abi::kIidNavigationStartingEventArgs> {
+ public:
+  NavigationStartingArgs(std::string uri, bool userInitiated);
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(IUnknown** headers) override;
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override;
+  bool cancelled() const { return cancel_; }
+
+ private:
+  std::string uri_;
+  bool userInitiated_;
+  bool cancel_ = false;
+};
+
+class NavigationCompletedArgs final : public RuntimeObject<abi::NavigationCompletedEventArgs,
+                                                           abi::kIidNavigationCompletedEventArgs> {
+ public:
+  NavigationCompletedArgs(bool success, int status, UINT64 id);
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override;
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(int* status) override;
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override;
+
+ private:
+  bool success_;
+  int status_;
+  UINT64 id_;
+};
+
+}  // namespace vx::test_runtime

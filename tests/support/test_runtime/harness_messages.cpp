@@ -1,0 +1,115 @@
+#include "test_runtime/harness_messages.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "test_runtime/controller.h"
+#include "test_runtime/runtime.h"
+#include "test_runtime/web_view.h"
+#include "test_runtime/window_facts.h"
+
+namespace vx::test_runtime {
+
+namespace {
+
+std::vector<uint8_t> decodeBase64(const std::string& text) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    size_t value = alphabet.find(c);
+    if (value == std::string::npos)
+      continue;  // padding
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    if (++count == 4) {
+      out.push_back(static_cast<uint8_t>(bits >> 16));
+      out.push_back(static_cast<uint8_t>(bits >> 8));
+      out.push_back(static_cast<uint8_t>(bits));
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 3) {
+    out.push_back(static_cast<uint8_t>(bits >> 10));
+    out.push_back(static_cast<uint8_t>(bits >> 2));
+  } else if (count == 2) {
+    out.push_back(static_cast<uint8_t>(bits >> 4));
+  }
+  return out;
+}
+
+// Like the user pressing the caption's close button.
+void closeWindow() {
+  ControllerObject* controller = ControllerObject::current();
+  record("closeWindowRequested", {{"controller", controller != nullptr}});
+  if (controller)
+    PostMessageW(controller->parent(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void inspectWindow(const Json& message) {
+  ControllerObject* controller = ControllerObject::current();
+  Json facts =
+      controller ? windowFacts(controller->parent(), controller->view()) : Json{{"exists", false}};
+  send({{"type", "windowState"}, {"requestId", message.value("requestId", 0)}, {"window", facts}});
+}
+
+void toWebView(const Json& message) {
+  WebViewObject* view = WebViewObject::current();
+  std::string type = message.at("type");
+  if (!view || !view->open()) {
+    if (type == "navigationRequest")
+      send({{"type", "navigationDecision"},
+            {"requestId", message.at("requestId")},
+            {"cancel", true}});
+    return;
+  }
+  if (type == "scriptAdded")
+    view->scriptAdded(message.at("id"));
+  else if (type == "scriptResult")
+    view->scriptResult(message.at("id"), message.at("json"));
+  else if (type == "navigationRequest")
+    view->navigationRequested(message.at("requestId"), message.at("uri"));
+  else if (type == "navigationCompleted")
+    view->navigationCompleted(message.at("navigationId"), message.at("success"),
+                              message.value("status", 0));
+  else if (type == "webMessage")
+    view->webMessage(message.at("json"));
+}
+
+void handle(const Json& message) {
+  std::string type = message.at("type");
+  if (type == "closeWindow")
+    closeWindow();
+  else if (type == "inspectWindow")
+    inspectWindow(message);
+  else
+    toWebView(message);
+}
+
+}  // namespace
+
+void receiveHarnessLine(const std::string& line) {
+  Json message = Json::parse(line, nullptr, false);
+  if (!message.is_object() || !message.contains("type"))
+    return;
+  if (message["type"] == "frame") {
+    // Decoded here, off the window's thread; painted there.
+    auto frame = std::make_shared<Frame>();
+    frame->width = message.value("width", 0);
+    frame->height = message.value("height", 0);
+    frame->bgra = decodeBase64(message.value("bgra", ""));
+    if (frame->bgra.size() != static_cast<size_t>(frame->width) * frame->height * 4)
+      return;
+    post([frame] {
+      if (ControllerObject* controller = ControllerObject::current())
+        controller->show(std::move(*frame));
+    });
+    return;
+  }
+  post([message = std::move(message)] { handle(message); });
+}
+
+}  // namespace vx::test_runtime

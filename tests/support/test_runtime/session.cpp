@@ -1,0 +1,41 @@
+#include "test_runtime/session.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "test_runtime/handler_list.h"
+#include "test_runtime/runtime.h"
+
+namespace vx::test_runtime {
+
+HRESULT Session::admit(const char* method) const {
+  if (!onRuntimeThread(method))
+    return RPC_E_WRONG_THREAD;
+  if (closed) {
+    violation("callAfterClose", {{"method", method}});
+    return kClosed;
+  }
+  return S_OK;
+}
+
+HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
+  if (!out)
+    return E_POINTER;
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+  if (!*out)
+    return E_OUTOFMEMORY;
+  std::memcpy(*out, text.c_str(), bytes);
+  return S_OK;
+}
+
+}  // namespace vx::test_runtime
+
+namespace vx::test_runtime {
+
+int64_t nextRegistrationToken() {
+  static std::atomic<int64_t> next{0};
+  return ++next;
+}
+
+}  // namespace vx::test_runtime

@@ -1,0 +1,46 @@
+#include "test_runtime/settings.h"
+
+#include <string>
+
+#include "test_runtime/runtime.h"
+
+namespace vx::test_runtime {
+
+SettingsObject::SettingsObject(std::shared_ptr<Session> session)
+    : RuntimeObject("settings"), session_(std::move(session)) {}
+
+HRESULT SettingsObject::get(const char* name, BOOL* value) {
+  if (HRESULT hr = session_->admit((std::string("get_") + name).c_str()); FAILED(hr))
+    return hr;
+  if (!value)
+    return E_POINTER;
+  *value = session_->setting(name) ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT SettingsObject::put(const char* name, BOOL value) {
+  if (HRESULT hr = session_->admit((std::string("put_") + name).c_str()); FAILED(hr))
+    return hr;
+  session_->settings[name] = value != FALSE;
+  record("setting",
+         {{"name", name}, {"value", value != FALSE}, {"beforeNavigation", !session_->navigated}});
+  return S_OK;
+}
+
+HRESULT SettingsObject::get_UserAgent(LPWSTR* value) {
+  if (HRESULT hr = session_->admit("get_UserAgent"); FAILED(hr))
+    return hr;
+  return copyOut(wide(session_->userAgent), value);
+}
+
+HRESULT SettingsObject::put_UserAgent(LPCWSTR value) {
+  if (HRESULT hr = session_->admit("put_UserAgent"); FAILED(hr))
+    return hr;
+  session_->userAgent = value ? utf8(value) : "";
+  record("setting", {{"name", "UserAgent"},
+                     {"value", session_->userAgent},
+                     {"beforeNavigation", !session_->navigated}});
+  return S_OK;
+}
+
+}  // namespace vx::test_runtime

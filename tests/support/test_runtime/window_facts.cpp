@@ -1,0 +1,50 @@
+#include "test_runtime/window_facts.h"
+
+#include <string>
+
+namespace vx::test_runtime {
+
+namespace {
+
+Json rectangle(const RECT& r) {
+  return {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
+}
+
+std::string title(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return utf8(text);
+}
+
+}  // namespace
+
+Json windowFacts(HWND window, HWND view) {
+  if (!IsWindow(window))
+    return {{"exists", false}};
+  RECT client = {}, outer = {};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &outer);
+  auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  auto icon = [window](WPARAM kind) { return SendMessageW(window, WM_GETICON, kind, 0) != 0; };
+  return {
+      {"exists", true},
+      {"title", title(window)},
+      {"client", {{"width", client.right}, {"height", client.bottom}}},
+      {"rect", rectangle(outer)},
+      {"style",
+       {{"thickFrame", (style & WS_THICKFRAME) != 0},
+        {"maximizeBox", (style & WS_MAXIMIZEBOX) != 0},
+        {"minimizeBox", (style & WS_MINIMIZEBOX) != 0},
+        {"caption", (style & WS_CAPTION) == WS_CAPTION},
+        {"sysMenu", (style & WS_SYSMENU) != 0},
+        {"visible", (style & WS_VISIBLE) != 0}}},
+      {"icons", {{"big", icon(ICON_BIG)}, {"small", icon(ICON_SMALL)}}},
+      {"screen",
+       {{"width", GetSystemMetrics(SM_CXSCREEN)}, {"height", GetSystemMetrics(SM_CYSCREEN)}}},
+      {"active", GetActiveWindow() == window},
+      {"viewFocused", view != nullptr && GetFocus() == view},
+  };
+}
+
+}  // namespace vx::test_runtime

@@ -1,0 +1,14 @@
+#pragma once
+// What a user would see of the host's window, as JSON for the records.
+#include <windows.h>
+
+#include "test_runtime/runtime.h"
+
+namespace vx::test_runtime {
+
+// title, client size, outer rectangle, the style bits that decide whether it
+// can be resized or maximised, icons, the primary screen's size, and whether
+// the control's own window (view, may be null) has the keyboard focus.
+Json windowFacts(HWND window, HWND view);
+
+}  // namespace vx::test_runtime
