@@ -1,0 +1,44 @@
+#pragma once
+// Decisions of the setup window that need no window: when a close takes
+// effect, which navigation may start, where the window first appears.
+#include <windows.h>
+
+namespace vx {
+
+// The user's close and an end of the loop, held back while something must
+// not be interrupted (an installation) and applied once it has ended.
+class CloseGate {
+ public:
+  // True when the loop is to end now; false when the request is remembered.
+  bool requestEnd();
+  // True when a request made while held is to take effect now.
+  bool hold(bool held);
+
+ private:
+  bool held_ = false;
+  bool deferred_ = false;
+};
+
+// Lets through the one navigation the host itself started last; every other
+// navigation (a link, a script setting location, a form) is cancelled. It
+// does not compare addresses: the address of a document loaded from text is
+// the runtime's choice.
+class NavigationGate {
+ public:
+  // Before the host starts its own navigation; a second call before that one
+  // has started still allows only one.
+  void expectOwn() { expected_ = true; }
+  // The host's own start failed: nothing is pending any more.
+  void ownFailed() { expected_ = false; }
+  // True when the starting navigation may go on; consumes the allowance.
+  bool allow();
+
+ private:
+  bool expected_ = false;
+};
+
+// The top-left corner that centres a width x height window on a screen of
+// the given size: half the difference, which may be negative.
+POINT centredOrigin(SIZE screen, int width, int height);
+
+}  // namespace vx
