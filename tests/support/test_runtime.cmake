@@ -21,4 +21,13 @@ target_link_options(test_browser_process PRIVATE -municode)
 set_target_properties(test_browser_process PROPERTIES OUTPUT_NAME msedgewebview2
   RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_RUNTIME_DIR})
 
-add_dependencies(test_programs test_runtime test_browser_process)
+# A minimal host of our own for the harness's tests of the test runtime itself.
+add_executable(runtime_driver WIN32 ${CMAKE_CURRENT_LIST_DIR}/test_runtime/driver/runtime_driver.cpp)
+target_include_directories(runtime_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/setup)
+target_link_libraries(runtime_driver PRIVATE ole32 shell32)
+target_compile_options(runtime_driver PRIVATE -Wno-non-virtual-dtor)
+target_link_options(runtime_driver PRIVATE -municode)
+set_target_properties(runtime_driver PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/support)
+
+add_dependencies(test_programs test_runtime test_browser_process runtime_driver)

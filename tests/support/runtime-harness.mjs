@@ -1,0 +1,400 @@
+// The Node side of the test browser runtime. Our EmbeddedBrowserWebView.dll,
+// loaded by the real setup program under Wine, connects here over loopback
+// and relays what the host asks of the browser control; this harness carries
+// it out in Debian's Chromium through playwright-core and reports back.
+//
+// Wire: one JSON object per line.
+//   DLL → harness: record {kind, ...} (what the host did), createView,
+//     viewport {width, height}, addScript {id, script}, navigate
+//     {navigationId, html}, executeScript {id, script}, postWebMessage
+//     {json | string}, navigationDecision {requestId, navigationId, cancel},
+//     windowState {requestId, window}, mouse {action, x, y}, focus, closed.
+//   harness → DLL: scriptAdded {id}, scriptResult {id, json},
+//     navigationCompleted {navigationId, success, status}, navigationRequest
+//     {requestId, uri}, webMessage {json}, frame {width, height, bgra
+//     (base64, rows top first)}, closeWindow, inspectWindow {requestId}.
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium } from "playwright-core";
+import { decodePng } from "./png.mjs";
+import { buildDir, windowsPath } from "./wine-prefix.mjs";
+
+export { buildDir, createTestPrefix, windowsPath } from "./wine-prefix.mjs";
+
+/** Where the document of NavigateToString is served. */
+export const DOCUMENT_URL = "http://webview.test/";
+// The real runtime's string documents are about:blank with an opaque origin,
+// so local storage throws there; a sandboxed document (no allow-same-origin)
+// has an opaque origin too.
+const DOCUMENT_POLICY = "sandbox allow-scripts allow-forms allow-modals";
+const BINDING = "__vxWebviewPost";
+const DELIVER = "__vxWebviewDeliver";
+
+// window.chrome.webview as the real runtime provides it: postMessage to the
+// host, and "message" events for what the host posts.
+const WEBVIEW_SCRIPT = `(() => {
+  const target = new EventTarget();
+  const webview = {
+    postMessage(value) { window.${BINDING}(JSON.stringify(value) ?? "null"); },
+    addEventListener: (...a) => target.addEventListener(...a),
+    removeEventListener: (...a) => target.removeEventListener(...a),
+  };
+  if (!window.chrome) window.chrome = {};
+  Object.defineProperty(window.chrome, "webview", { value: webview, enumerable: true });
+  Object.defineProperty(window, "${DELIVER}", {
+    value: (data) => target.dispatchEvent(new MessageEvent("message", { data })),
+  });
+})();`;
+
+const BROWSER_FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-quic",
+];
+
+/**
+ * Starts a harness: a TCP server on 127.0.0.1 for the test runtime, and
+ * Chromium for its page.
+ * @param {object} [options]
+ * @param {boolean} [options.headed] show Chromium's window (needs DISPLAY);
+ *   default: VX_HEADED=1 with a DISPLAY
+ * @param {number} [options.liveFrames] also send the page to the Wine window
+ *   every this many milliseconds (0: only after navigations and pushFrame)
+ * @returns {Promise<RuntimeHarness>}
+ */
+export async function startRuntimeHarness(options = {}) {
+  const harness = new RuntimeHarness(options);
+  await harness.listen();
+  return harness;
+}
+
+export class RuntimeHarness {
+  constructor({ headed, liveFrames = 0 } = {}) {
+    /** Every record the runtime sent, in order: { kind, ...details }. */
+    this.records = [];
+    /** The playwright Page that shows the host's document, once the control exists. */
+    this.page = null;
+    /** Failures of the harness itself (a relay that threw), for the test to check. */
+    this.errors = [];
+    this.headed = headed ?? (process.env.VX_HEADED === "1" && Boolean(process.env.DISPLAY));
+    this.liveFrames = liveFrames;
+    this.folder = mkdtempSync(join(tmpdir(), "vx-harness-"));
+    this.reportPath = join(this.folder, "report.json");
+    this.socket = null;
+    this.queue = Promise.resolve();
+    this.waiters = new Set();
+    this.requests = new Map();
+    this.nextRequest = 0;
+    this.html = "";
+    this.closed = false;
+  }
+
+  async listen() {
+    this.server = createServer((socket) => this.accept(socket));
+    await new Promise((resolve) => this.server.listen(0, "127.0.0.1", resolve));
+    /** host:port for VX_TEST_RUNTIME. */
+    this.address = `127.0.0.1:${this.server.address().port}`;
+  }
+
+  /** Variables that point a program's test runtime at this harness. */
+  env() {
+    return { VX_TEST_RUNTIME: this.address, VX_TEST_RUNTIME_REPORT: windowsPath(this.reportPath) };
+  }
+
+  /**
+   * Runs the real VANTORIX-Setup.exe of the build in the prefix.
+   * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+   * @param {RunOptions} [options]
+   * @returns {Run} exited resolves with the exit status once the process ended
+   */
+  runSetup(prefix, options = {}) {
+    return this.runProgram(prefix, join(buildDir, "VANTORIX-Setup.exe"), options);
+  }
+
+  /**
+   * Runs any Windows program of the build in the prefix, pointed at this harness.
+   * @typedef {{ args?: string[], fail?: string, env?: object }} RunOptions
+   *   fail: a failure of the test runtime (VX_TEST_RUNTIME_FAIL: environment,
+   *   environment-once, environment-completion, controller)
+   * @typedef {{ child, output: string[], exited: Promise<{ code, signal }> }} Run
+   * @returns {Run}
+   */
+  runProgram(prefix, program, { args = [], fail, env = {} } = {}) {
+    const extra = { ...this.env(), ...(fail ? { VX_TEST_RUNTIME_FAIL: fail } : {}), ...env };
+    const run = prefix.start(program, args, extra);
+    run.exited.then(({ code }) => this.fail(new Error(`program ended (status ${code})`)));
+    this.run = run;
+    return run;
+  }
+
+  /**
+   * Waits for a record of this kind (already received or still to come).
+   * @param {string} kind
+   * @param {(record: object) => boolean} [match]
+   * @param {number} [timeout] milliseconds
+   * @returns {Promise<object>} the first matching record
+   */
+  waitForRecord(kind, match = () => true, timeout = 60_000) {
+    const test = (r) => r.kind === kind && match(r);
+    const found = this.records.find(test);
+    if (found) return Promise.resolve(found);
+    return new Promise((resolve, reject) => {
+      const waiter = { test, resolve, reject };
+      waiter.timer = setTimeout(() => {
+        this.waiters.delete(waiter);
+        reject(new Error(`no "${kind}" record within ${timeout} ms${this.outputText()}`));
+      }, timeout);
+      this.waiters.add(waiter);
+    });
+  }
+
+  /** Records of one kind, in order. */
+  recordsOf(kind) {
+    return this.records.filter((r) => r.kind === kind);
+  }
+
+  /** Waits until the host's document has loaded in the page; gives the Page. */
+  async waitForPage() {
+    await this.waitForRecord("navigationCompleted", (r) => r.success);
+    return this.page;
+  }
+
+  /** The host's window as Windows reports it now (title, client, style, …). */
+  async windowState() {
+    const { window } = await this.request({ type: "inspectWindow" });
+    return window;
+  }
+
+  /** Asks the runtime to close the host's window, as its close button does. */
+  closeWindow() {
+    this.send({ type: "closeWindow" });
+  }
+
+  /** Sends a screenshot of the page to the Wine window, which paints it. */
+  pushFrame() {
+    return this.enqueue(async () => {
+      if (!this.page || this.closed) return;
+      const { width, height, bgra } = decodePng(await this.page.screenshot({ type: "png" }));
+      this.send({ type: "frame", width, height, bgra: bgra.toString("base64") });
+    });
+  }
+
+  /**
+   * The report the runtime wrote when the host process ended: unreleased
+   * objects, controllers never closed, violations. Null when none was written.
+   */
+  report() {
+    try {
+      return JSON.parse(readFileSync(this.reportPath, "utf8"));
+    } catch {
+      return null;
+    }
+  }
+
+  async close() {
+    clearInterval(this.frameTimer);
+    this.run?.child.kill();
+    this.socket?.destroy();
+    await new Promise((resolve) => this.server.close(resolve));
+    await this.browser?.close();
+    rmSync(this.folder, { recursive: true, force: true });
+  }
+
+  // ---- the line to the DLL ----
+
+  accept(socket) {
+    this.socket = socket;
+    let pending = "";
+    socket.setEncoding("utf8");
+    socket.on("data", (text) => {
+      pending += text;
+      let end;
+      while ((end = pending.indexOf("\n")) >= 0) {
+        const line = pending.slice(0, end);
+        pending = pending.slice(end + 1);
+        this.receive(JSON.parse(line));
+      }
+    });
+    socket.on("error", () => {});
+  }
+
+  send(message) {
+    this.socket?.write(`${JSON.stringify(message)}\n`);
+  }
+
+  request(message) {
+    const requestId = ++this.nextRequest;
+    return new Promise((resolve) => {
+      this.requests.set(requestId, resolve);
+      this.send({ ...message, requestId });
+    });
+  }
+
+  answer(message) {
+    const resolve = this.requests.get(message.requestId);
+    this.requests.delete(message.requestId);
+    resolve?.(message);
+  }
+
+  // Page work runs one step at a time, in the order the host asked for it.
+  enqueue(step) {
+    const run = this.queue.then(step).catch((error) => {
+      this.errors.push(error);
+    });
+    this.queue = run;
+    return run;
+  }
+
+  receive(message) {
+    const { type, ...body } = message;
+    const relays = {
+      record: () => this.addRecord(body),
+      createView: () => this.enqueue(() => this.createView()),
+      viewport: () => this.enqueue(() => this.resize(body)),
+      addScript: () => this.enqueue(() => this.addScript(body)),
+      navigate: () => this.enqueue(() => this.navigate(body)),
+      executeScript: () => this.enqueue(() => this.executeScript(body)),
+      postWebMessage: () => this.enqueue(() => this.postWebMessage(body)),
+      mouse: () => this.enqueue(() => this.mouse(body)),
+      navigationDecision: () => this.answer(message),
+      windowState: () => this.answer(message),
+      closed: () => {
+        this.closed = true;
+      },
+      focus: () => {},
+    };
+    relays[type]?.();
+  }
+
+  addRecord(record) {
+    this.records.push(record);
+    for (const waiter of [...this.waiters]) {
+      if (waiter.test(record)) {
+        clearTimeout(waiter.timer);
+        this.waiters.delete(waiter);
+        waiter.resolve(record);
+      }
+    }
+  }
+
+  // The process ended: whoever still waits for a record waits in vain.
+  fail(error) {
+    setTimeout(() => {
+      for (const waiter of this.waiters) {
+        clearTimeout(waiter.timer);
+        waiter.reject(new Error(`${error.message}${this.outputText()}`));
+      }
+      this.waiters.clear();
+    }, 500);
+  }
+
+  outputText() {
+    const text = this.run?.output.join("").trim();
+    return text ? `\nprogram output:\n${text}` : "";
+  }
+
+  // ---- the page ----
+
+  async createView() {
+    this.browser = await chromium.launch({
+      executablePath: "/usr/bin/chromium",
+      headless: !this.headed,
+      args: BROWSER_FLAGS,
+    });
+    const context = await this.browser.newContext({ viewport: { width: 800, height: 560 } });
+    const page = await context.newPage();
+    await page.exposeBinding(BINDING, (_source, json) =>
+      this.send({ type: "webMessage", json: String(json) }),
+    );
+    await page.addInitScript({ content: WEBVIEW_SCRIPT });
+    await page.route("**/*", (route) => this.route(route));
+    this.page = page;
+    if (this.liveFrames) this.frameTimer = setInterval(() => this.pushFrame(), this.liveFrames);
+  }
+
+  async resize({ width, height }) {
+    if (this.page && width > 0 && height > 0) await this.page.setViewportSize({ width, height });
+  }
+
+  async addScript({ id, script }) {
+    await this.page.addInitScript({ content: script });
+    this.send({ type: "scriptAdded", id });
+  }
+
+  async navigate({ navigationId, html }) {
+    this.html = html;
+    this.expectingDocument = true;
+    let success = true;
+    try {
+      await this.page.goto(DOCUMENT_URL, { waitUntil: "load" });
+    } catch (error) {
+      this.errors.push(error);
+      success = false;
+    }
+    this.send({ type: "navigationCompleted", navigationId, success, status: success ? 0 : 16 });
+    if (success) this.pushFrame();
+  }
+
+  // ExecuteScript runs the text as a script of the document; its result is
+  // JSON, "null" when it is undefined or the script throws.
+  async executeScript({ id, script }) {
+    const json = await this.page
+      .evaluate((text) => {
+        try {
+          return JSON.stringify((0, eval)(text)) ?? "null";
+        } catch {
+          return "null";
+        }
+      }, script)
+      .catch(() => "null");
+    this.send({ type: "scriptResult", id, json });
+  }
+
+  async postWebMessage({ json, string }) {
+    await this.page.evaluate(
+      ([name, json, string]) => window[name](json === undefined ? string : JSON.parse(json)),
+      [DELIVER, json, string],
+    );
+  }
+
+  async mouse({ action, x, y }) {
+    await this.page.mouse.move(x, y);
+    await (action === "down" ? this.page.mouse.down() : this.page.mouse.up());
+  }
+
+  // The host's own document is served from memory; a navigation the page
+  // starts goes to the host first (NavigationStarting) and happens only if
+  // the host lets it; nothing else reaches the network.
+  async route(route) {
+    const request = route.request();
+    const mainFrame = request.frame() === this.page?.mainFrame();
+    if (request.url() === DOCUMENT_URL && this.expectingDocument) {
+      this.expectingDocument = false;
+      return route.fulfill({
+        status: 200,
+        headers: {
+          "Content-Type": "text/html; charset=utf-8",
+          "Content-Security-Policy": DOCUMENT_POLICY,
+        },
+        body: this.html,
+      });
+    }
+    if (!request.isNavigationRequest() || !mainFrame) return route.abort();
+    const decision = await this.request({ type: "navigationRequest", uri: request.url() });
+    if (decision.cancel) return route.abort("aborted");
+    this.page.once("load", () =>
+      this.send({
+        type: "navigationCompleted",
+        navigationId: decision.navigationId,
+        success: true,
+      }),
+    );
+    return route.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html>" });
+  }
+}
