@@ -1,0 +1,104 @@
+// The test browser runtime itself, driven by a minimal host of our own: the
+// behaviours of the real runtime that the end-to-end tests of the setup
+// program rely on, so that a stand-in that drifts from them fails here.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+const driver = join(buildDir, "tests", "support", "runtime_driver.exe");
+const folderName = "vx-driver-webview";
+let prefix;
+
+before(async () => {
+  prefix = await createTestPrefix();
+});
+after(() => prefix?.remove());
+
+// One run of the driver host; flags change what it does (see runtime_driver.cpp).
+async function startDriver(t, flags = []) {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runProgram(prefix, driver, { args: flags });
+  return { harness, run };
+}
+
+async function closeAndWait(harness, run) {
+  harness.closeWindow();
+  return (await run.exited).code;
+}
+
+test("the document has an opaque origin, init scripts before its own, messages both ways", async (t) => {
+  const { harness, run } = await startDriver(t);
+  const page = await harness.waitForPage();
+  const seen = await page.evaluate(() => ({
+    origin: window.origin,
+    initScript: window.driverScript,
+    storage: (() => {
+      try {
+        localStorage.getItem("lang");
+        return "readable";
+      } catch (error) {
+        return error.name;
+      }
+    })(),
+  }));
+  assert.deepEqual(seen, { origin: "null", initScript: "present", storage: "SecurityError" });
+
+  const answered = page.evaluate(
+    () =>
+      new Promise((resolve) => chrome.webview.addEventListener("message", (e) => resolve(e.data))),
+  );
+  await page.click("#send");
+  const message = await harness.waitForRecord("webMessage");
+  assert.deepEqual(JSON.parse(message.json), { hello: "driver" });
+  assert.deepEqual(await answered, { hello: "driver" });
+  await harness.waitForRecord("executeScript");
+  await page.waitForFunction(() => window.driverEcho?.hello === "driver");
+
+  const order = harness.records.map((r) => r.kind);
+  assert.ok(order.indexOf("scriptAdded") < order.indexOf("navigateToString"));
+  assert.ok(order.indexOf("navigationStarting") < order.indexOf("navigationCompleted"));
+  assert.equal(await closeAndWait(harness, run), 0);
+  assert.deepEqual(harness.errors, []);
+});
+
+test("a navigation the host cancels is not carried out", async (t) => {
+  const { harness, run } = await startDriver(t, ["cancel-navigation"]);
+  const starting = await harness.waitForRecord("navigationStarting");
+  assert.equal(starting.uri, "about:blank");
+  assert.equal(starting.cancel, true);
+  const completed = await harness.waitForRecord("navigationCompleted");
+  assert.equal(completed.success, false);
+  assert.equal(harness.page.url(), "about:blank");
+  assert.equal(await closeAndWait(harness, run), 0);
+});
+
+test("the browser process holds the user-data folder until a moment after Close", async (t) => {
+  const cases = [
+    { flags: [], status: 0, gone: true },
+    { flags: ["no-wait"], status: 1, gone: false },
+  ];
+  for (const { flags, status, gone } of cases) {
+    await t.test(flags.join(" ") || "waiting", async (t) => {
+      const { harness, run } = await startDriver(t, flags);
+      const environment = await harness.waitForRecord("environment");
+      assert.ok(environment.userDataFolder.endsWith(folderName));
+      await harness.waitForPage();
+      assert.equal(await closeAndWait(harness, run), status);
+      assert.equal(!prefix.exists(environment.userDataFolder), gone);
+    });
+  }
+});
+
+test("the report names what the host never released", async (t) => {
+  const { harness, run } = await startDriver(t, ["keep-web-view"]);
+  await harness.waitForPage();
+  assert.equal(await closeAndWait(harness, run), 0);
+  const report = harness.report();
+  assert.deepEqual(
+    report.unreleased.map((o) => o.kind),
+    ["webView", "settings"],
+  );
+  assert.equal(report.controllersNotClosed, 0);
+});
