@@ -1,0 +1,73 @@
+#include "host/background_calls.h"
+
+#include <exception>
+
+#include "channel/events.h"
+#include "engine/installed_path.h"
+#include "engine/powershell.h"
+#include "host/background_task.h"
+
+namespace vx {
+
+namespace {
+
+// The page shows whatever the installation ended with; a failure outside the
+// procedure's own messages still needs a text.
+constexpr char kUnexpected[] = "Unerwarteter Fehler bei der Installation";
+
+}  // namespace
+
+void startPicker(std::string startFolder) {
+  bool started = startTask([startFolder = std::move(startFolder)] {
+    std::string picked;
+    try {
+      picked = pickFolder(startFolder);
+    } catch (...) {
+      picked.clear();  // a failed picker reads as a cancel
+    }
+    sendPicked(picked);
+  });
+  if (!started)
+    sendPicked("");
+}
+
+void InstallTasks::start(InstallOptions options) {
+  // The page starts a new installation only after an error; an overlapping
+  // one would race the first for the same files.
+  if (running_)
+    return;
+  running_ = true;
+  host_->holdClose(true);
+  auto self = shared_from_this();
+  bool started = startTask([self, options = std::move(options)] {
+    self->run(options);
+    // After the last event, so a held close lets the page see the outcome.
+    self->host_->postWork([self] { self->finished(); });
+  });
+  if (!started) {
+    sendError(kUnexpected);
+    finished();
+  }
+}
+
+// On the task's thread: the outcome goes out as an event, never to the window.
+void InstallTasks::run(const InstallOptions& options) {
+  try {
+    Status result = install(options);
+    if (result.ok())
+      sendDone(installedPath().get());
+    else
+      sendError(result.message());
+  } catch (const std::exception& e) {
+    sendError(e.what());
+  } catch (...) {
+    sendError(kUnexpected);
+  }
+}
+
+void InstallTasks::finished() {
+  running_ = false;
+  host_->holdClose(false);
+}
+
+}  // namespace vx

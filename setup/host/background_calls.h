@@ -1,0 +1,36 @@
+#pragma once
+// The two calls whose work outlasts the call: the folder picker and the
+// installation. Each runs in a background task of its own and answers
+// through the page's events; the call itself returns at once.
+#include <memory>
+#include <string>
+
+#include "engine/install.h"
+#include "host/bound_calls.h"
+
+namespace vx {
+
+// Shows the folder picker at `startFolder`, then sends picked with the
+// chosen folder, or with empty text for a cancel or any failure.
+void startPicker(std::string startFolder);
+
+// One installation at a time. While it runs, the window's close is held, so
+// closing never leaves a half-installed application behind: the close takes
+// effect once the installation has ended.
+class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
+ public:
+  explicit InstallTasks(std::shared_ptr<CallHost> host) : host_(std::move(host)) {}
+
+  // On the window's thread. Starts the installation, which sends error or
+  // done and then releases the close; does nothing while one runs.
+  void start(InstallOptions options);
+
+ private:
+  void run(const InstallOptions& options);
+  void finished();
+
+  std::shared_ptr<CallHost> host_;
+  bool running_ = false;  // touched on the window's thread only
+};
+
+}  // namespace vx

@@ -1,0 +1,95 @@
+#include "host/bound_calls.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "channel/event_channel.h"
+#include "common/path.h"
+#include "common/process.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "engine/installed_path.h"
+#include "engine/installed_state.h"
+#include "engine/running_instances.h"
+#include "host/background_calls.h"
+#include "host/install_options_json.h"
+#include "host/uninstall_call.h"
+#include "host/webview_window.h"
+
+namespace vx {
+
+namespace {
+
+constexpr char kNotInstalled[] = "nicht installiert";
+
+// The calls reach the real window through this.
+class WindowCallHost final : public CallHost {
+ public:
+  explicit WindowCallHost(WebviewWindow& window) : window_(window) {}
+  void endLoop() override { window_.endLoop(); }
+  void holdClose(bool held) override { window_.holdClose(held); }
+  void postWork(std::function<void()> work) override { window_.postWork(std::move(work)); }
+
+ private:
+  WebviewWindow& window_;
+};
+
+// Probes only, inline: a few registry reads and one process snapshot.
+Json setupInfo() {
+  InstalledInfo installed = installedInfo();
+  return Json{
+      {"version", std::string(kVersion)},
+      {"dir", installed.location.empty() ? defaultDir() : installed.location},
+      {"installed", installed.version},
+      {"running", !celdrikRunning().empty()},
+      {"site", std::string(kWebsite)},
+      {"autostart", autostartOn()},
+  };
+}
+
+Status setupLaunch() {
+  std::string path = installedPath().get();
+  if (path.empty())
+    return Status::failure(kNotInstalled);
+  return startDetached(path, {}, parentPath(path));
+}
+
+void setupOpen(const std::string& url) {
+  if (!mayOpen(url))
+    return;
+  // What the shell answers changes nothing for the page.
+  ShellExecuteW(nullptr, L"open", toWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+bool mayOpen(std::string_view url) {
+  if (kWebsite.empty() || !url.starts_with(kWebsite))
+    return false;
+  std::string_view rest = url.substr(kWebsite.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host) {
+  auto installs = std::make_shared<InstallTasks>(host);
+  std::vector<NamedCall> calls;
+  calls.emplace_back("setupInfo", boundFunction(setupInfo));
+  calls.emplace_back("setupPick", boundFunction([](std::string startFolder) {
+                       startPicker(std::move(startFolder));
+                     }));
+  calls.emplace_back("setupInstall", boundFunction([installs](InstallOptions options) {
+                       installs->start(std::move(options));
+                     }));
+  calls.emplace_back("setupLaunch", boundFunction(setupLaunch));
+  calls.emplace_back("setupOpen", boundFunction(setupOpen));
+  calls.emplace_back("setupClose", boundFunction([host] { host->endLoop(); }));
+  calls.emplace_back("setupUninstall", boundFunction([host] { return setupUninstall(*host); }));
+  return calls;
+}
+
+void bindSetupCalls(WebviewWindow& window) {
+  for (NamedCall& call : setupCalls(std::make_shared<WindowCallHost>(window)))
+    (void)window.bind(std::move(call.first), std::move(call.second));
+}
+
+}  // namespace vx

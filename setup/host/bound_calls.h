@@ -1,0 +1,56 @@
+#pragma once
+// The seven calls the setup page makes into the host: setupInfo, setupPick,
+// setupInstall, setupLaunch, setupOpen, setupClose, setupUninstall. They run
+// on the window's thread, one at a time; the two that take long (the folder
+// picker, the installation) hand their work to a background task, which
+// answers through the page's events.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/bound_function.h"
+
+namespace vx {
+
+class WebviewWindow;
+
+// What the calls need of the window; tests put a fake in its place.
+class CallHost {
+ public:
+  virtual ~CallHost() = default;
+  // Ends the message loop (deferred while the close is held).
+  virtual void endLoop() = 0;
+  // While held, closing the window waits; releasing applies a close that came.
+  virtual void holdClose(bool held) = 0;
+  // Safe from any thread; runs later on the window's thread, in order.
+  virtual void postWork(std::function<void()> work) = 0;
+};
+
+using NamedCall = std::pair<std::string, BoundFunction>;
+
+// The seven calls in the order they are bound, sharing `host`.
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host);
+
+// Binds the seven calls into `window`, in order; a failed bind is skipped.
+// The window must outlive every background task (it is never destroyed
+// before the process ends).
+void bindSetupCalls(WebviewWindow& window);
+
+// Whether setupOpen opens `url`: it begins with the product website byte for
+// byte, and whatever follows is empty or begins with "/", "?" or "#", so the
+// address stays on the website's own host.
+bool mayOpen(std::string_view url);
+
+// The program setupUninstall starts, in `folder` (the recorded install
+// location, or the default folder when none is recorded): VANTORIX.exe, else
+// CELDRIK.exe, whichever `exists`. Nothing when neither exists, and nothing
+// when the folder is not absolute: a program found through a relative path
+// (the current folder) is never started.
+std::optional<std::string> uninstallCandidate(
+    std::string_view folder, const std::function<bool(const std::string&)>& exists);
+
+}  // namespace vx

@@ -1,0 +1,224 @@
+#include "host/browser_control.h"
+
+#include <chrono>
+
+#include "common/text.h"
+#include "host/com_callback.h"
+#include "host/message_pump.h"
+#include "host/runtime_loader.h"
+
+namespace vx {
+
+namespace {
+
+using namespace std::chrono_literals;
+using ControllerCompleted = wv2::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
+using DocumentScriptAdded = wv2::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
+
+// The runtime starts its browser processes for the control, which takes a
+// while on a slow machine's first start; a runtime that never answers must
+// still not keep the program from ending.
+constexpr std::chrono::milliseconds kControllerTimeLimit = 60s;
+constexpr std::chrono::milliseconds kDocumentScriptTimeLimit = 30s;
+
+// #08070F, the page's own background, shown before the page paints.
+constexpr wv2::COREWEBVIEW2_COLOR kBackground{255, 8, 7, 15};
+
+// Shared with the completion handler, which may run after we stopped waiting.
+struct ControllerCompletion {
+  bool done = false;
+  bool abandoned = false;
+  HRESULT result = E_PENDING;
+  ComPtr<wv2::ICoreWebView2Controller> controller;
+};
+
+struct ScriptCompletion {
+  bool done = false;
+  HRESULT result = E_PENDING;
+};
+
+}  // namespace
+
+std::unique_ptr<BrowserControl> BrowserControl::create(HWND parent, BrowserOptions options) {
+  std::unique_ptr<BrowserControl> control(new BrowserControl(std::move(options)));
+  if (!control->start(parent))
+    return nullptr;
+  return control;
+}
+
+BrowserControl::BrowserControl(BrowserOptions options) : options_(std::move(options)) {}
+
+BrowserControl::~BrowserControl() {
+  close();
+}
+
+bool BrowserControl::start(HWND parent) {
+  EnvironmentResult created = createEnvironment(options_.dataFolder);
+  if (!created.status.ok())
+    return false;
+  environment_ = std::move(created.environment);
+  if (!makeController(parent))
+    return false;
+  if (FAILED(controller_->get_CoreWebView2(webView_.put())) || !webView_)
+    return false;
+  applySettings();
+  if (!addHandlers())
+    return false;
+  RECT client{};
+  GetClientRect(parent, &client);
+  fill(client);
+  return true;
+}
+
+bool BrowserControl::makeController(HWND parent) {
+  auto completion = std::make_shared<ControllerCompletion>();
+  auto handler = makeCallback<ControllerCompleted>(
+      [completion](HRESULT result, wv2::ICoreWebView2Controller* controller) {
+        completion->result = result;
+        completion->controller = wv2::queryInterface<wv2::ICoreWebView2Controller>(controller);
+        completion->done = true;
+        // Too late: nobody will use it, so it is closed as any other.
+        if (completion->abandoned && completion->controller)
+          completion->controller->Close();
+      });
+  if (FAILED(environment_->CreateCoreWebView2Controller(parent, handler.get())))
+    return false;
+  if (!pumpUntil([&] { return completion->done; }, kControllerTimeLimit)) {
+    completion->abandoned = true;
+    return false;
+  }
+  if (FAILED(completion->result) || !completion->controller)
+    return false;
+  controller_ = std::move(completion->controller);
+  return true;
+}
+
+// Best effort: a runtime that refuses a setting still shows the page.
+void BrowserControl::applySettings() {
+  const BOOL debug = options_.debug ? TRUE : FALSE;
+  ComPtr<wv2::ICoreWebView2Settings> settings;
+  if (SUCCEEDED(webView_->get_Settings(settings.put())) && settings) {
+    settings->put_AreDevToolsEnabled(debug);
+    settings->put_AreDefaultContextMenusEnabled(debug);
+    settings->put_IsStatusBarEnabled(FALSE);
+    settings->put_IsZoomControlEnabled(FALSE);
+    // Newer runtimes only: reload, find, print and the like.
+    if (auto settings3 = wv2::queryInterface<wv2::ICoreWebView2Settings3>(settings.get()))
+      settings3->put_AreBrowserAcceleratorKeysEnabled(debug);
+  }
+  if (auto controller2 = wv2::queryInterface<wv2::ICoreWebView2Controller2>(controller_.get()))
+    controller2->put_DefaultBackgroundColor(kBackground);
+  // A file dropped on the window would otherwise replace the page.
+  if (auto controller4 = wv2::queryInterface<wv2::ICoreWebView2Controller4>(controller_.get()))
+    controller4->put_AllowExternalDrop(FALSE);
+}
+
+bool BrowserControl::addHandlers() {
+  wv2::EventRegistrationToken token{};
+  auto starting = makeCallback<wv2::ICoreWebView2NavigationStartingEventHandler>(
+      [this](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs* args) {
+        if (args && !navigation_.allow())
+          args->put_Cancel(TRUE);
+      });
+  if (FAILED(webView_->add_NavigationStarting(starting.get(), &token)))
+    return false;
+  navigationStarting_ = token;
+
+  // Handled, with no window given: nothing opens.
+  auto newWindow = makeCallback<wv2::ICoreWebView2NewWindowRequestedEventHandler>(
+      [](wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (args)
+          args->put_Handled(TRUE);
+      });
+  if (FAILED(webView_->add_NewWindowRequested(newWindow.get(), &token)))
+    return false;
+  newWindowRequested_ = token;
+
+  auto message = makeCallback<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
+      [this](wv2::ICoreWebView2*, wv2::ICoreWebView2WebMessageReceivedEventArgs* args) {
+        LPWSTR json = nullptr;
+        if (!args || FAILED(args->get_WebMessageAsJson(&json)))
+          return;
+        CoTaskMem owner(json);
+        if (json && options_.onMessage)
+          options_.onMessage(toUtf8(json));
+      });
+  if (FAILED(webView_->add_WebMessageReceived(message.get(), &token)))
+    return false;
+  webMessageReceived_ = token;
+  return true;
+}
+
+void BrowserControl::fill(const RECT& clientArea) {
+  if (controller_)
+    controller_->put_Bounds(clientArea);
+}
+
+void BrowserControl::parentMoved() {
+  if (controller_)
+    controller_->NotifyParentWindowPositionChanged();
+}
+
+void BrowserControl::focus() {
+  if (controller_)
+    controller_->MoveFocus(wv2::MoveFocusReason::Programmatic);
+}
+
+bool BrowserControl::addDocumentScript(std::string_view script) {
+  if (!webView_)
+    return false;
+  auto completion = std::make_shared<ScriptCompletion>();
+  auto handler = makeCallback<DocumentScriptAdded>([completion](HRESULT result, LPCWSTR) {
+    completion->result = result;
+    completion->done = true;
+  });
+  if (FAILED(webView_->AddScriptToExecuteOnDocumentCreated(toWide(script).c_str(), handler.get())))
+    return false;
+  return pumpUntil([&] { return completion->done; }, kDocumentScriptTimeLimit) &&
+         SUCCEEDED(completion->result);
+}
+
+bool BrowserControl::navigateToText(std::string_view html) {
+  if (!webView_)
+    return false;
+  navigation_.expectOwn();
+  if (SUCCEEDED(webView_->NavigateToString(toWide(html).c_str())))
+    return true;
+  navigation_.ownFailed();
+  return false;
+}
+
+void BrowserControl::runScript(std::string_view script) {
+  if (!webView_)
+    return;
+  auto ignored =
+      makeCallback<wv2::ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) {});
+  webView_->ExecuteScript(toWide(script).c_str(), ignored.get());
+}
+
+DWORD BrowserControl::close() {
+  UINT32 process = 0;
+  if (webView_) {
+    if (FAILED(webView_->get_BrowserProcessId(&process)))
+      process = 0;
+    if (navigationStarting_)
+      webView_->remove_NavigationStarting(*navigationStarting_);
+    if (newWindowRequested_)
+      webView_->remove_NewWindowRequested(*newWindowRequested_);
+    if (webMessageReceived_)
+      webView_->remove_WebMessageReceived(*webMessageReceived_);
+  }
+  navigationStarting_.reset();
+  newWindowRequested_.reset();
+  webMessageReceived_.reset();
+  // The controller owns the web view: closed explicitly before the last
+  // reference goes.
+  if (controller_)
+    controller_->Close();
+  webView_.reset();
+  controller_.reset();
+  environment_.reset();
+  return process;
+}
+
+}  // namespace vx

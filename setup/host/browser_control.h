@@ -1,0 +1,73 @@
+#pragma once
+// The WebView2 browser control inside the setup window: created with its
+// settings and event handlers, driven on the window's thread only, and
+// closed with every handler removed.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/handles.h"
+#include "host/webview2_api.h"
+#include "host/window_rules.h"
+
+namespace vx {
+
+struct BrowserOptions {
+  bool debug = false;  // developer tools, default context menus and browser keys
+  std::string dataFolder;
+  // A message the page posted, as JSON text; called on the window's thread
+  // inside the runtime's callback, so it must not wait or pump.
+  std::function<void(std::string messageJson)> onMessage;
+};
+
+class BrowserControl {
+ public:
+  // Creates the environment and the control in `parent`, filling its client
+  // area; pumps the thread's messages until both are ready. Null when the
+  // runtime cannot be loaded or refuses.
+  static std::unique_ptr<BrowserControl> create(HWND parent, BrowserOptions options);
+
+  BrowserControl(const BrowserControl&) = delete;
+  BrowserControl& operator=(const BrowserControl&) = delete;
+  ~BrowserControl();
+
+  void fill(const RECT& clientArea);
+  void parentMoved();
+  void focus();
+
+  // Runs `script` in every document created from now on, before the
+  // document's own scripts; pumps until the runtime confirms. False when it
+  // refused or did not confirm in time.
+  bool addDocumentScript(std::string_view script);
+  // Loads `html` as the document; the one navigation that is let through.
+  bool navigateToText(std::string_view html);
+  // Runs `script` in the current document; its result is ignored.
+  void runScript(std::string_view script);
+
+  // Removes the handlers and closes the control; gives the id of the browser
+  // process (0 when unknown), whose end the caller may wait for.
+  DWORD close();
+
+ private:
+  explicit BrowserControl(BrowserOptions options);
+  bool start(HWND parent);
+  bool makeController(HWND parent);
+  void applySettings();
+  bool addHandlers();
+
+  BrowserOptions options_;
+  ComPtr<wv2::ICoreWebView2Environment> environment_;
+  ComPtr<wv2::ICoreWebView2Controller> controller_;
+  ComPtr<wv2::ICoreWebView2> webView_;
+  NavigationGate navigation_;
+  // Tokens of the handlers added, for their removal before Close.
+  std::optional<wv2::EventRegistrationToken> navigationStarting_;
+  std::optional<wv2::EventRegistrationToken> newWindowRequested_;
+  std::optional<wv2::EventRegistrationToken> webMessageReceived_;
+};
+
+}  // namespace vx

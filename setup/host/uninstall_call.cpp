@@ -1,0 +1,45 @@
+#include "host/uninstall_call.h"
+
+#include "common/file_info.h"
+#include "common/path.h"
+#include "common/process.h"
+#include "common/product.h"
+#include "engine/installed_state.h"
+
+namespace vx {
+
+namespace {
+
+constexpr char kNotFound[] = "VANTORIX wurde nicht gefunden";
+
+}  // namespace
+
+std::optional<std::string> uninstallCandidate(
+    std::string_view folder, const std::function<bool(const std::string&)>& exists) {
+  if (!isAbsolutePath(folder))
+    return std::nullopt;
+  for (std::string_view name : {kExeName, kFormerExeName}) {
+    std::string candidate = joinPath({folder, name});
+    if (exists(candidate))
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+Status setupUninstall(CallHost& host) {
+  // An entry may record a version without a location; the default folder is
+  // then the one place the application can be, if that is a full path.
+  std::string folder = installedInfo().location;
+  if (folder.empty())
+    folder = defaultDir();
+  auto candidate =
+      uninstallCandidate(folder, [](const std::string& path) { return pathExists(path); });
+  if (!candidate)
+    return Status::failure(kNotFound);
+  if (Status started = startDetached(*candidate, {"--uninstall"}, ""); !started.ok())
+    return started;
+  host.endLoop();
+  return Status::success();
+}
+
+}  // namespace vx

@@ -1,0 +1,15 @@
+#pragma once
+// setupUninstall: hands the removal over to the application's own
+// uninstaller and ends the setup program's loop.
+#include "common/status.h"
+#include "host/bound_calls.h"
+
+namespace vx {
+
+// Starts the installed application (found by uninstallCandidate) with
+// "--uninstall", in our own working folder, without waiting, then ends the
+// loop. Fails with "VANTORIX wurde nicht gefunden" when there is nothing to
+// start, or with the process starter's message; the window then stays.
+Status setupUninstall(CallHost& host);
+
+}  // namespace vx

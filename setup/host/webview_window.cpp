@@ -1,0 +1,241 @@
+#include "host/webview_window.h"
+
+#include <chrono>
+#include <utility>
+
+#include "common/text.h"
+#include "host/browser_control.h"
+#include "host/message_pump.h"
+#include "host/window_messages.h"
+
+namespace vx {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// After Close the browser process winds down and still holds files in the
+// data folder, which start-up removes next; a process that hangs must not
+// keep the program from ending.
+constexpr std::chrono::milliseconds kBrowserExitLimit = 5s;
+
+constexpr char kNotBound[] = "function not bound";
+
+}  // namespace
+
+std::unique_ptr<WebviewWindow> WebviewWindow::create(const WindowOptions& options) {
+  try {
+    std::unique_ptr<WebviewWindow> window(new WebviewWindow(options));
+    if (!window->open())
+      return nullptr;
+    return window;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+WebviewWindow::WebviewWindow(const WindowOptions& options)
+    : options_(options),
+      class_(&WebviewWindow::procedure, options.iconId),
+      // Called with the queue locked, so never after close() took the window.
+      work_([this] { PostMessageW(window_.get(), kRunPostedWork, 0, 0); }) {}
+
+WebviewWindow::~WebviewWindow() {
+  close();
+}
+
+bool WebviewWindow::open() {
+  if (!class_.registered() || !makeWindow())
+    return false;
+  BrowserOptions browser;
+  browser.debug = options_.debug;
+  browser.dataFolder = options_.dataFolder;
+  browser.onMessage = [this](std::string json) { receive(json); };
+  browser_ = BrowserControl::create(window_.get(), std::move(browser));
+  if (!browser_)
+    return false;
+  if (options_.autoFocus)
+    browser_->focus();
+  return true;
+}
+
+bool WebviewWindow::makeWindow() {
+  window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
+                                WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, class_.instance(), this));
+  if (!window_)
+    return false;
+  if (options_.centred) {
+    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    POINT origin = centredOrigin(screen, options_.width, options_.height);
+    SetWindowPos(window_.get(), nullptr, origin.x, origin.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ShowWindow(window_.get(), SW_SHOW);
+  UpdateWindow(window_.get());
+  return true;
+}
+
+LRESULT CALLBACK WebviewWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<WebviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY)
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  if (!self || message == WM_NCCREATE || message == WM_NCDESTROY)
+    return DefWindowProcW(window, message, wparam, lparam);
+  // The boundary to the system: nothing thrown may pass it.
+  try {
+    return self->handle(window, message, wparam, lparam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Also called during CreateWindowExW, before window_ is set.
+LRESULT WebviewWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case kRunPostedWork:
+      work_.runPending();
+      return 0;
+    case WM_SIZE:
+      if (browser_) {
+        RECT client{};
+        GetClientRect(window, &client);
+        browser_->fill(client);
+      }
+      return 0;
+    case WM_MOVE:
+      if (browser_)
+        browser_->parentMoved();
+      return 0;
+    case WM_ACTIVATE: {
+      // The default gives the focus to the window itself; the page takes it
+      // from there.
+      LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      if (LOWORD(wparam) != WA_INACTIVE && options_.autoFocus && browser_)
+        browser_->focus();
+      return result;
+    }
+    case WM_CLOSE:
+      // The loop ends and start-up closes the window; never destroyed here.
+      endLoop();
+      return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void WebviewWindow::setSize(int width, int height, SizeHint hint) {
+  HWND window = window_.get();
+  if (!window)
+    return;
+  LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if (hint == SizeHint::Fixed) {
+    style &= ~static_cast<LONG_PTR>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    SetWindowLongPtrW(window, GWL_STYLE, style);
+  }
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  // SWP_FRAMECHANGED applies the style; SWP_NOMOVE keeps the top-left corner.
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool WebviewWindow::bind(std::string name, BoundFunction function) {
+  if (!browser_ || !function || bindings_.contains(name))
+    return false;
+  auto [bound, added] = bindings_.emplace(name, std::move(function));
+  if (!browser_->addDocumentScript(bindingScript(name))) {
+    bindings_.erase(bound);
+    return false;
+  }
+  return true;
+}
+
+void WebviewWindow::loadPage(std::string_view html) {
+  if (browser_)
+    browser_->navigateToText(html);
+}
+
+void WebviewWindow::run() {
+  MSG message;
+  while (!loopEnded_ && !closed_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void WebviewWindow::postWork(std::function<void()> work) {
+  work_.post(std::move(work));
+}
+
+void WebviewWindow::postScript(std::string script) {
+  postWork([this, script = std::move(script)] { evaluateScript(script); });
+}
+
+void WebviewWindow::evaluateScript(std::string_view script) {
+  if (browser_)
+    browser_->runScript(script);
+}
+
+void WebviewWindow::endLoop() {
+  if (closeGate_.requestEnd())
+    loopEnded_ = true;
+}
+
+void WebviewWindow::holdClose(bool held) {
+  if (closeGate_.hold(held))
+    loopEnded_ = true;
+}
+
+// The page's message arrives inside the runtime's callback; the call runs
+// after it returns, as posted work, so a bound function never runs inside
+// the runtime.
+void WebviewWindow::receive(const std::string& messageJson) {
+  std::optional<PageCall> call = parsePageCall(messageJson);
+  if (!call)
+    return;
+  postWork([this, call = std::move(*call)] { answer(call); });
+}
+
+void WebviewWindow::answer(const PageCall& call) {
+  CallOutcome outcome;
+  auto bound = bindings_.find(call.name);
+  if (bound == bindings_.end()) {
+    outcome = CallOutcome::rejected(kNotBound);
+  } else {
+    try {
+      outcome = bound->second(call.arguments);
+    } catch (const std::exception& e) {
+      outcome = CallOutcome::rejected(e.what());
+    } catch (...) {
+      outcome = CallOutcome::rejected("unexpected failure");
+    }
+  }
+  postWork([this, script = settleScript(call.id, outcome)] { evaluateScript(script); });
+}
+
+void WebviewWindow::close() {
+  if (closed_)
+    return;
+  closed_ = true;
+  work_.close();
+  DWORD process = browser_ ? browser_->close() : 0;
+  browser_.reset();
+  waitForBrowserExit(process);
+  window_.reset();
+  bindings_.clear();
+}
+
+void WebviewWindow::waitForBrowserExit(DWORD process) {
+  if (process == 0)
+    return;
+  Handle browser(OpenProcess(SYNCHRONIZE, FALSE, process));
+  if (browser)
+    pumpUntilSignalled(browser.get(), kBrowserExitLimit);
+}
+
+}  // namespace vx
