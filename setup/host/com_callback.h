@@ -57,11 +57,16 @@ class Callback<Interface, Function, HRESULT (Interface::*)(Args...)> final : pub
     return left;
   }
 
-  // The boundary to the runtime: nothing thrown may pass it.
+  // The boundary to the runtime: nothing thrown may pass it. The object holds
+  // a reference to itself for the call, so a function that drops the last
+  // other reference (remove_* from inside the handler) still runs to its end.
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
     using Result = std::invoke_result_t<Function&, Args...>;
     static_assert(std::is_void_v<Result> || std::is_convertible_v<Result, HRESULT>,
                   "a handler function returns HRESULT or nothing");
+    ComPtr<Interface> self;
+    AddRef();
+    *self.put() = this;
     try {
       if constexpr (std::is_void_v<Result>) {
         function_(args...);

@@ -93,6 +93,25 @@ TEST_CASE("references taken and dropped on several threads at once are all count
   CHECK(watch.expired());
 }
 
+TEST_CASE("a handler whose last reference goes inside Invoke lives to the call's end") {
+  auto owned = std::make_shared<Owned>();
+  std::weak_ptr<Owned> watch = owned;
+  // The only reference, as when the runtime drops its own in remove_* called
+  // from inside the handler.
+  vx::ComPtr<ScriptDone> handler;
+  bool aliveAfterDrop = false;
+  handler =
+      vx::makeCallback<ScriptDone>([owned, &handler, &aliveAfterDrop, watch](HRESULT, LPCWSTR) {
+        handler.reset();
+        aliveAfterDrop = !watch.expired();
+      });
+  owned.reset();
+  ScriptDone* raw = handler.get();
+  CHECK(raw->Invoke(S_OK, L"null") == S_OK);
+  CHECK(aliveAfterDrop);
+  CHECK(watch.expired());
+}
+
 TEST_CASE("Invoke hands its arguments to the function and returns its result") {
   HRESULT seenResult = S_FALSE;
   std::wstring seenJson;
