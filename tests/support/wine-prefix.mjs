@@ -38,6 +38,7 @@ export async function createTestPrefix() {
   const prefix = new WinePrefix(folder, env);
   await prefix.exec("wine", ["wineboot", "--init"]);
   await prefix.exec("wineserver", ["-w"]);
+  await prefix.drawOwnFrames();
   await prefix.registerRuntime(join(buildDir, "test-runtime"));
   return prefix;
 }
@@ -53,6 +54,17 @@ export class WinePrefix {
   /** Runs a command in the prefix to its end; rejects on a non-zero status. */
   async exec(command, args) {
     return promisify(execFile)(command, args, { env: { ...process.env, ...this.env } });
+  }
+
+  /**
+   * Xvfb has no window manager, so windows would have no caption or border
+   * on the screen: Wine draws its own non-client areas when its windows are
+   * not left to a window manager, and screenshots then show the real frame.
+   */
+  async drawOwnFrames() {
+    const key = "HKCU\\Software\\Wine\\X11 Driver";
+    for (const name of ["Decorated", "Managed"])
+      await this.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", "N", "/f"]);
   }
 
   /** Registers a runtime version folder per user, as the runtime's installer does. */

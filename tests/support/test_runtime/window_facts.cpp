@@ -25,12 +25,15 @@ Json windowFacts(HWND window, HWND view) {
   RECT client = {}, outer = {};
   GetClientRect(window, &client);
   GetWindowRect(window, &outer);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
   auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   auto icon = [window](WPARAM kind) { return SendMessageW(window, WM_GETICON, kind, 0) != 0; };
   return {
       {"exists", true},
       {"title", title(window)},
       {"client", {{"width", client.right}, {"height", client.bottom}}},
+      {"clientOrigin", {{"x", origin.x}, {"y", origin.y}}},
       {"rect", rectangle(outer)},
       {"style",
        {{"thickFrame", (style & WS_THICKFRAME) != 0},
