@@ -38,7 +38,12 @@ WebviewWindow::WebviewWindow(const WindowOptions& options)
     : options_(options),
       class_(&WebviewWindow::procedure, options.iconId),
       // Called with the queue locked, so never after close() took the window.
-      work_([this] { PostMessageW(window_.get(), kRunPostedWork, 0, 0); }) {}
+      // Never without a window either: a null window would post to the
+      // calling thread instead.
+      work_([this] {
+        if (window_)
+          PostMessageW(window_.get(), kRunPostedWork, 0, 0);
+      }) {}
 
 WebviewWindow::~WebviewWindow() {
   close();
