@@ -66,6 +66,8 @@ const BROWSER_FLAGS = [
  *   default: VX_HEADED=1 with a DISPLAY
  * @param {number} [options.liveFrames] also send the page to the Wine window
  *   every this many milliseconds (0: only after navigations and pushFrame)
+ * @param {string} [options.locale] the browser's language (navigator.language);
+ *   default "de-DE", a German user's
  * @returns {Promise<RuntimeHarness>}
  */
 export async function startRuntimeHarness(options = {}) {
@@ -75,7 +77,7 @@ export async function startRuntimeHarness(options = {}) {
 }
 
 export class RuntimeHarness {
-  constructor({ headed, liveFrames = 0 } = {}) {
+  constructor({ headed, liveFrames = 0, locale = "de-DE" } = {}) {
     /** Every record the runtime sent, in order: { kind, ...details }. */
     this.records = [];
     /** The playwright Page that shows the host's document, once the control exists. */
@@ -84,6 +86,7 @@ export class RuntimeHarness {
     this.errors = [];
     this.headed = headed ?? (process.env.VX_HEADED === "1" && Boolean(process.env.DISPLAY));
     this.liveFrames = liveFrames;
+    this.locale = locale;
     this.folder = mkdtempSync(join(tmpdir(), "vx-harness-"));
     this.reportPath = join(this.folder, "report.json");
     this.socket = null;
@@ -307,7 +310,10 @@ export class RuntimeHarness {
       headless: !this.headed,
       args: BROWSER_FLAGS,
     });
-    const context = await this.browser.newContext({ viewport: { width: 800, height: 560 } });
+    const context = await this.browser.newContext({
+      viewport: { width: 800, height: 560 },
+      locale: this.locale,
+    });
     const page = await context.newPage();
     await page.exposeBinding(BINDING, (_source, json) =>
       this.send({ type: "webMessage", json: String(json) }),

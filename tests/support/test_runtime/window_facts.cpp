@@ -28,7 +28,11 @@ Json windowFacts(HWND window, HWND view) {
   POINT origin = {0, 0};
   ClientToScreen(window, &origin);
   auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  auto icon = [window](WPARAM kind) { return SendMessageW(window, WM_GETICON, kind, 0) != 0; };
+  // Set on the window (WM_SETICON) or else given by its class.
+  auto icon = [window](WPARAM kind, int classIndex) {
+    return SendMessageW(window, WM_GETICON, kind, 0) != 0 ||
+           GetClassLongPtrW(window, classIndex) != 0;
+  };
   return {
       {"exists", true},
       {"title", title(window)},
@@ -42,7 +46,7 @@ Json windowFacts(HWND window, HWND view) {
         {"caption", (style & WS_CAPTION) == WS_CAPTION},
         {"sysMenu", (style & WS_SYSMENU) != 0},
         {"visible", (style & WS_VISIBLE) != 0}}},
-      {"icons", {{"big", icon(ICON_BIG)}, {"small", icon(ICON_SMALL)}}},
+      {"icons", {{"big", icon(ICON_BIG, GCLP_HICON)}, {"small", icon(ICON_SMALL, GCLP_HICONSM)}}},
       {"screen",
        {{"width", GetSystemMetrics(SM_CXSCREEN)}, {"height", GetSystemMetrics(SM_CYSCREEN)}}},
       {"active", GetActiveWindow() == window},

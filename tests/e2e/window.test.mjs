@@ -1,0 +1,88 @@
+// The real VANTORIX-Setup.exe under Wine with our test browser runtime: the
+// window it opens, the control it sets up, its page in Chromium, and a clean
+// end when the user closes the window.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { decodePng } from "../support/png.mjs";
+import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { captureDisplay } from "../support/x-display.mjs";
+
+let prefix;
+
+before(async () => {
+  prefix = await createTestPrefix();
+});
+after(() => prefix?.remove());
+
+// Waits until the Wine window on the X display shows the page's pixel at a
+// point of the client area (the frame arrives and is painted asynchronously).
+async function paintedOnScreen(harness, window, point) {
+  const frame = decodePng(await harness.page.screenshot({ type: "png" }));
+  const at = (point.y * frame.width + point.x) * 4;
+  const expected = [frame.bgra[at + 2], frame.bgra[at + 1], frame.bgra[at]];
+  await harness.pushFrame();
+  let seen;
+  for (let attempt = 0; attempt < 20; attempt++) {
+    const display = await captureDisplay();
+    seen = display.pixel(window.clientOrigin.x + point.x, window.clientOrigin.y + point.y);
+    if (seen.every((c, i) => Math.abs(c - expected[i]) <= 8)) return display;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.fail(`screen shows ${seen} at ${point.x},${point.y}, the page ${expected}`);
+}
+
+test("the setup window shows its page, and closing it ends the program cleanly", async (t) => {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runSetup(prefix);
+  const page = await harness.waitForPage();
+  // The page's first bound call went to the host and came back.
+  await page.waitForFunction(() => document.getElementById("ver").textContent.includes("2.2.0"));
+
+  const environment = await harness.waitForRecord("environment");
+  assert.equal(environment.runtimeType, 0);
+  assert.match(environment.userDataFolder, /\\VANTORIX-Setup-webview$/);
+  assert.ok(prefix.exists(environment.userDataFolder));
+
+  const window = await harness.windowState();
+  assert.equal(window.title, "VANTORIX Setup");
+  assert.deepEqual(window.client, { width: 800, height: 560 });
+  assert.equal(window.style.thickFrame, false);
+  assert.equal(window.style.maximizeBox, false);
+  assert.deepEqual(window.icons, { big: true, small: true });
+  assert.deepEqual(
+    { left: window.rect.left, top: window.rect.top },
+    { left: (window.screen.width - 800) / 2, top: (window.screen.height - 560) / 2 },
+  );
+  const [bounds] = harness.recordsOf("bounds").slice(-1);
+  assert.deepEqual(bounds, { kind: "bounds", left: 0, top: 0, right: 800, bottom: 560 });
+
+  const settings = new Map(harness.recordsOf("setting").map((s) => [s.name, s]));
+  for (const name of ["AreDevToolsEnabled", "AreDefaultContextMenusEnabled"]) {
+    assert.equal(settings.get(name)?.value, false, name);
+    assert.equal(settings.get(name).beforeNavigation, true, name);
+  }
+
+  // Every init script was confirmed before the page was loaded.
+  const navigations = harness.recordsOf("navigateToString");
+  assert.equal(navigations.length, 1);
+  assert.equal(navigations[0].pendingScriptCompletions, 0);
+  assert.ok(harness.recordsOf("scriptAdded").length >= 1);
+  assert.equal(await page.evaluate(() => typeof window.setupInfo), "function");
+
+  await paintedOnScreen(harness, window, { x: 400, y: 300 });
+
+  harness.closeWindow();
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  const kinds = harness.records.map((r) => r.kind);
+  assert.ok(kinds.indexOf("browserProcessId") >= 0, "the host asks for the browser process");
+  assert.ok(kinds.indexOf("browserProcessId") < kinds.indexOf("close"));
+  assert.deepEqual(harness.report(), {
+    processEnding: true,
+    unreleased: [],
+    controllersNotClosed: 0,
+    violations: [],
+  });
+  assert.equal(prefix.exists(environment.userDataFolder), false);
+  assert.deepEqual(harness.errors, []);
+});
