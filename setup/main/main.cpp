@@ -3,6 +3,7 @@
 
 #include "common/handles.h"
 #include "engine/silent_update.h"
+#include "main/interactive_setup.h"
 #include "main/message_boxes.h"
 #include "main/mode.h"
 
@@ -15,6 +16,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         vx::showUpdateFailure(result.message());
       return 0;
     }
+    vx::runInteractiveSetup();
   } catch (...) {
   }
   return 0;

@@ -1,0 +1,66 @@
+#include "main/interactive_setup.h"
+
+#include <memory>
+
+#include "channel/event_channel.h"
+#include "common/carried_data.h"
+#include "common/resource_ids.h"
+#include "host/bound_calls.h"
+#include "host/webview_window.h"
+#include "main/browser_data_folder.h"
+#include "main/message_boxes.h"
+#include "main/window_look.h"
+#include "runtime/runtime_gate.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 560;
+
+WindowOptions setupWindowOptions(const std::string& dataFolder) {
+  WindowOptions options;
+  options.debug = false;
+  options.dataFolder = dataFolder;
+  options.autoFocus = true;
+  options.title = "VANTORIX Setup";
+  options.width = kClientWidth;
+  options.height = kClientHeight;
+  options.iconId = VX_ICON_GROUP_ID;
+  options.centred = true;
+  return options;
+}
+
+void configure(WebviewWindow& window) {
+  applyDarkCaption(window.nativeHandle());
+  applyWindowIcon(window.nativeHandle());
+  window.setSize(kClientWidth, kClientHeight, SizeHint::Fixed);
+  bindSetupCalls(window);
+}
+
+}  // namespace
+
+void runInteractiveSetup() {
+  if (runtimeGate() == GateAnswer::End)
+    return;
+  BrowserDataFolder dataFolder;
+  std::unique_ptr<WebviewWindow> window =
+      WebviewWindow::create(setupWindowOptions(dataFolder.path()));
+  if (!window) {
+    showWindowFailure();
+    return;
+  }
+  // Before the page exists, so no bound call or task can see it empty.
+  setWindowReference(window.get());
+  configure(*window);
+  window->loadPage(setupPageDocument());
+  window->run();
+  window->close();
+  // The reference is never cleared, so its object must outlive every task: a
+  // folder picker may still be open when the loop ends. Once closed, the
+  // window holds no resource and drops whatever is posted to it.
+  (void)window.release();
+}
+
+}  // namespace vx
