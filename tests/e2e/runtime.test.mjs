@@ -23,6 +23,13 @@ async function startDriver(t, flags = []) {
   return { harness, run };
 }
 
+async function until(condition) {
+  for (let waited = 0; !condition(); waited += 100) {
+    if (waited > 10_000) assert.fail("condition not met within 10 s");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 async function closeAndWait(harness, run) {
   harness.closeWindow();
   return (await run.exited).code;
@@ -72,6 +79,39 @@ test("a navigation the host cancels is not carried out", async (t) => {
   assert.equal(completed.success, false);
   assert.equal(harness.page.url(), "about:blank");
   assert.equal(await closeAndWait(harness, run), 0);
+});
+
+test("navigations and windows that the page starts go to the host first", async (t) => {
+  const cases = [
+    { flags: [], click: "#away", uri: "http://elsewhere.test/", carriedOut: true },
+    { flags: ["cancel-other"], click: "#away", uri: "http://elsewhere.test/", carriedOut: false },
+    { flags: [], click: "#popup", uri: "http://popup.test/", carriedOut: true },
+    { flags: ["refuse-windows"], click: "#popup", uri: "http://popup.test/", carriedOut: false },
+  ];
+  for (const { flags, click, uri, carriedOut } of cases) {
+    await t.test(`${click} ${flags.join(" ") || "allowed"}`, async (t) => {
+      const { harness, run } = await startDriver(t, flags);
+      const page = await harness.waitForPage();
+      await page.click(click);
+      if (click === "#away") {
+        const starting = await harness.waitForRecord("navigationStarting", (r) => r.uri === uri);
+        assert.equal(starting.cancel, !carriedOut);
+        const completed = await harness.waitForRecord(
+          "navigationCompleted",
+          (r) => r.navigationId === starting.navigationId,
+        );
+        assert.equal(completed.success, carriedOut);
+        assert.equal(page.url(), carriedOut ? uri : "http://webview.test/");
+      } else {
+        const request = await harness.waitForRecord("newWindowRequested", (r) => r.uri === uri);
+        assert.equal(request.handled, !carriedOut);
+        await until(() => harness.openedWindows.length + harness.refusedWindows.length > 0);
+        assert.deepEqual(harness.openedWindows, carriedOut ? [uri] : []);
+        assert.equal(page.context().pages().length, carriedOut ? 2 : 1);
+      }
+      assert.equal(await closeAndWait(harness, run), 0);
+    });
+  }
 });
 
 test("the browser process holds the user-data folder until a moment after Close", async (t) => {

@@ -8,11 +8,13 @@
 //     viewport {width, height}, addScript {id, script}, navigate
 //     {navigationId, html}, executeScript {id, script}, postWebMessage
 //     {json | string}, navigationDecision {requestId, navigationId, cancel},
-//     windowState {requestId, window}, mouse {action, x, y}, focus, closed.
+//     newWindowDecision {requestId, open}, windowState {requestId, window},
+//     mouse {action, x, y}, focus, closed.
 //   harness → DLL: scriptAdded {id}, scriptResult {id, json},
 //     navigationCompleted {navigationId, success, status}, navigationRequest
-//     {requestId, uri}, webMessage {json}, frame {width, height, bgra
-//     (base64, rows top first)}, closeWindow, inspectWindow {requestId}.
+//     {requestId, uri}, newWindowRequest {requestId, uri}, webMessage {json},
+//     frame {width, height, bgra (base64, rows top first)}, closeWindow,
+//     inspectWindow {requestId}.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -28,7 +30,7 @@ export const DOCUMENT_URL = "http://webview.test/";
 // The real runtime's string documents are about:blank with an opaque origin,
 // so local storage throws there; a sandboxed document (no allow-same-origin)
 // has an opaque origin too.
-const DOCUMENT_POLICY = "sandbox allow-scripts allow-forms allow-modals";
+const DOCUMENT_POLICY = "sandbox allow-scripts allow-forms allow-modals allow-popups";
 const BINDING = "__vxWebviewPost";
 const DELIVER = "__vxWebviewDeliver";
 
@@ -82,6 +84,10 @@ export class RuntimeHarness {
     this.records = [];
     /** The playwright Page that shows the host's document, once the control exists. */
     this.page = null;
+    /** Addresses of the windows the page opened and the host let open. */
+    this.openedWindows = [];
+    /** Addresses of the windows the page tried to open and the host refused (closed again). */
+    this.refusedWindows = [];
     /** Failures of the harness itself (a relay that threw), for the test to check. */
     this.errors = [];
     this.headed = headed ?? (process.env.VX_HEADED === "1" && Boolean(process.env.DISPLAY));
@@ -266,6 +272,7 @@ export class RuntimeHarness {
       postWebMessage: () => this.enqueue(() => this.postWebMessage(body)),
       mouse: () => this.enqueue(() => this.mouse(body)),
       navigationDecision: () => this.answer(message),
+      newWindowDecision: () => this.answer(message),
       windowState: () => this.answer(message),
       closed: () => {
         this.closed = true;
@@ -319,7 +326,7 @@ export class RuntimeHarness {
       this.send({ type: "webMessage", json: String(json) }),
     );
     await page.addInitScript({ content: WEBVIEW_SCRIPT });
-    await page.route("**/*", (route) => this.route(route));
+    await context.route("**/*", (route) => this.route(route));
     this.page = page;
     if (this.liveFrames) this.frameTimer = setInterval(() => this.pushFrame(), this.liveFrames);
   }
@@ -376,11 +383,12 @@ export class RuntimeHarness {
 
   // The host's own document is served from memory; a navigation the page
   // starts goes to the host first (NavigationStarting) and happens only if
-  // the host lets it; nothing else reaches the network.
+  // the host lets it; a window the page opens goes to the host first too
+  // (NewWindowRequested); nothing reaches the network.
   async route(route) {
     const request = route.request();
-    const mainFrame = request.frame() === this.page?.mainFrame();
-    if (request.url() === DOCUMENT_URL && this.expectingDocument) {
+    const page = pageOf(request);
+    if (page === this.page && request.url() === DOCUMENT_URL && this.expectingDocument) {
       this.expectingDocument = false;
       return route.fulfill({
         status: 200,
@@ -391,10 +399,12 @@ export class RuntimeHarness {
         body: this.html,
       });
     }
-    if (!request.isNavigationRequest() || !mainFrame) return route.abort();
+    if (!request.isNavigationRequest()) return route.abort();
+    if (page !== this.page) return this.routeNewWindow(route);
+    if (request.frame() !== page.mainFrame()) return route.abort();
     const decision = await this.request({ type: "navigationRequest", uri: request.url() });
     if (decision.cancel) return route.abort("aborted");
-    this.page.once("load", () =>
+    page.once("load", () =>
       this.send({
         type: "navigationCompleted",
         navigationId: decision.navigationId,
@@ -402,5 +412,36 @@ export class RuntimeHarness {
       }),
     );
     return route.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html>" });
+  }
+
+  async routeNewWindow(route) {
+    const uri = route.request().url();
+    const { open } = await this.request({ type: "newWindowRequest", uri });
+    if (open) {
+      this.openedWindows.push(uri);
+      return route.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html>" });
+    }
+    await route.abort("aborted");
+    // Chromium made the window already; the host's answer closes it again.
+    await (await this.newestWindow())?.close();
+    this.refusedWindows.push(uri);
+  }
+
+  // The window Chromium just opened for the page, once playwright has it.
+  newestWindow() {
+    const context = this.page.context();
+    const known = context.pages().filter((p) => p !== this.page);
+    if (known.length > this.openedWindows.length) return Promise.resolve(known.at(-1));
+    return context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
+  }
+}
+
+// The page a request belongs to; null for a new window's first navigation,
+// which Chromium issues before the window's frame exists.
+function pageOf(request) {
+  try {
+    return request.frame().page();
+  } catch {
+    return null;
   }
 }

@@ -90,4 +90,54 @@ HRESULT NavigationCompletedArgs::get_NavigationId(UINT64* id) {
   return give(id_, id);
 }
 
+NewWindowArgs::NewWindowArgs(std::string uri, bool userInitiated)
+    : RuntimeObject("newWindowRequestedEventArgs"),
+      uri_(std::move(uri)),
+      userInitiated_(userInitiated) {}
+
+HRESULT NewWindowArgs::get_Uri(LPWSTR* uri) {
+  return copyOut(wide(uri_), uri);
+}
+
+HRESULT NewWindowArgs::put_NewWindow(abi::WebView* window) {
+  window_ = retain(window);
+  return S_OK;
+}
+
+HRESULT NewWindowArgs::get_NewWindow(abi::WebView** window) {
+  if (!window)
+    return E_POINTER;
+  if (window_)
+    window_->AddRef();
+  *window = window_.get();
+  return S_OK;
+}
+
+HRESULT NewWindowArgs::put_Handled(BOOL handled) {
+  handled_ = handled != FALSE;
+  return S_OK;
+}
+
+HRESULT NewWindowArgs::get_Handled(BOOL* handled) {
+  return give<BOOL>(handled_, handled);
+}
+
+HRESULT NewWindowArgs::get_IsUserInitiated(BOOL* value) {
+  return give<BOOL>(userInitiated_, value);
+}
+
+HRESULT NewWindowArgs::GetDeferral(IUnknown** deferral) {
+  if (deferral)
+    *deferral = nullptr;
+  record("unimplemented", {{"method", "NewWindowRequestedEventArgs::GetDeferral"}});
+  return E_NOTIMPL;
+}
+
+HRESULT NewWindowArgs::get_WindowFeatures(IUnknown** features) {
+  if (features)
+    *features = nullptr;
+  record("unimplemented", {{"method", "NewWindowRequestedEventArgs::get_WindowFeatures"}});
+  return E_NOTIMPL;
+}
+
 }  // namespace vx::test_runtime

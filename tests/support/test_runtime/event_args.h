@@ -53,4 +53,26 @@ class NavigationCompletedArgs final : public RuntimeObject<abi::NavigationComple
   UINT64 id_;
 };
 
+class NewWindowArgs final
+    : public RuntimeObject<abi::NewWindowRequestedEventArgs, abi::kIidNewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::string uri, bool userInitiated);
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override;
+  HRESULT STDMETHODCALLTYPE put_NewWindow(abi::WebView* window) override;
+  HRESULT STDMETHODCALLTYPE get_NewWindow(abi::WebView** window) override;
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown** deferral) override;
+  HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown** features) override;
+  bool handled() const { return handled_; }
+  bool windowGiven() const { return static_cast<bool>(window_); }
+
+ private:
+  std::string uri_;
+  bool userInitiated_;
+  bool handled_ = false;
+  ComPtr<abi::WebView> window_;
+};
+
 }  // namespace vx::test_runtime

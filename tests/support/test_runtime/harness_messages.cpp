@@ -77,6 +77,8 @@ void toWebView(const Json& message) {
                               message.value("status", 0));
   else if (type == "webMessage")
     view->webMessage(message.at("json"));
+  else if (type == "newWindowRequest")
+    view->newWindowRequested(message.at("requestId"), message.at("uri"));
 }
 
 void handle(const Json& message) {

@@ -214,6 +214,18 @@ void WebViewObject::webMessage(const std::string& json) {
     handler->Invoke(this, args.get());
 }
 
+// Unhandled, the window opens as a page of its own; handled with no new web
+// view given, nothing opens.
+void WebViewObject::newWindowRequested(int64_t requestId, const std::string& uri) {
+  auto args = make<NewWindowArgs>(uri, true);
+  for (auto& handler : newWindowRequested_.snapshot())
+    handler->Invoke(this, args.get());
+  bool opens = !args->handled() || args->windowGiven();
+  record("newWindowRequested",
+         {{"uri", uri}, {"handled", args->handled()}, {"windowGiven", args->windowGiven()}});
+  send({{"type", "newWindowDecision"}, {"requestId", requestId}, {"open", opens}});
+}
+
 HRESULT WebViewObject::get_BrowserProcessId(UINT32* id) {
   if (HRESULT hr = session_->admit("get_BrowserProcessId"); FAILED(hr))
     return hr;
@@ -229,12 +241,13 @@ void WebViewObject::closeDown() {
   pendingResults_.clear();
   for (auto* list : {&contentLoading_, &sourceChanged_, &historyChanged_, &frameNavigationStarting_,
                      &frameNavigationCompleted_, &scriptDialogOpening_, &permissionRequested_,
-                     &processFailed_, &newWindowRequested_, &documentTitleChanged_,
-                     &fullScreenChanged_, &webResourceRequested_, &windowCloseRequested_})
+                     &processFailed_, &documentTitleChanged_, &fullScreenChanged_,
+                     &webResourceRequested_, &windowCloseRequested_})
     list->clear();
   navigationStarting_.clear();
   navigationCompleted_.clear();
   webMessageReceived_.clear();
+  newWindowRequested_.clear();
 }
 
 HRESULT WebViewObject::CapturePreview(int, IStream*, IUnknown*) {

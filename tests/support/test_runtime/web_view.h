@@ -30,6 +30,8 @@ class WebViewObject final : public RuntimeObject<abi::WebView, abi::kIidWebView>
   void navigationRequested(int64_t requestId, const std::string& uri);
   void navigationCompleted(UINT64 navigationId, bool success, int status);
   void webMessage(const std::string& json);
+  // The page opens a window (a link with a target, window.open).
+  void newWindowRequested(int64_t requestId, const std::string& uri);
   // The controller closed: every handler and pending completion is let go.
   void closeDown();
 
@@ -85,7 +87,7 @@ class WebViewObject final : public RuntimeObject<abi::WebView, abi::kIidWebView>
   VX_TEST_RUNTIME_EVENT(ScriptDialogOpening, IUnknown, scriptDialogOpening_)
   VX_TEST_RUNTIME_EVENT(PermissionRequested, IUnknown, permissionRequested_)
   VX_TEST_RUNTIME_EVENT(ProcessFailed, IUnknown, processFailed_)
-  VX_TEST_RUNTIME_EVENT(NewWindowRequested, IUnknown, newWindowRequested_)
+  VX_TEST_RUNTIME_EVENT(NewWindowRequested, abi::NewWindowRequestedHandler, newWindowRequested_)
   VX_TEST_RUNTIME_EVENT(DocumentTitleChanged, IUnknown, documentTitleChanged_)
   VX_TEST_RUNTIME_EVENT(ContainsFullScreenElementChanged, IUnknown, fullScreenChanged_)
   VX_TEST_RUNTIME_EVENT(WebResourceRequested, IUnknown, webResourceRequested_)
@@ -115,7 +117,7 @@ class WebViewObject final : public RuntimeObject<abi::WebView, abi::kIidWebView>
   HandlerList<IUnknown> scriptDialogOpening_{"ScriptDialogOpening"};
   HandlerList<IUnknown> permissionRequested_{"PermissionRequested"};
   HandlerList<IUnknown> processFailed_{"ProcessFailed"};
-  HandlerList<IUnknown> newWindowRequested_{"NewWindowRequested"};
+  HandlerList<abi::NewWindowRequestedHandler> newWindowRequested_{"NewWindowRequested"};
   HandlerList<IUnknown> documentTitleChanged_{"DocumentTitleChanged"};
   HandlerList<IUnknown> fullScreenChanged_{"ContainsFullScreenElementChanged"};
   HandlerList<IUnknown> webResourceRequested_{"WebResourceRequested"};

@@ -55,6 +55,8 @@ inline constexpr GUID kIidWebMessageReceivedEventArgs = {
     0x0F99A40C, 0xE962, 0x4207, {0x9E, 0x92, 0xE3, 0xD5, 0x42, 0xEF, 0xF8, 0x49}};
 inline constexpr GUID kIidNavigationCompletedEventArgs = {
     0x30D68B7D, 0x20D9, 0x4752, {0xA9, 0xCA, 0xEC, 0x84, 0x48, 0xFB, 0xB5, 0xC1}};
+inline constexpr GUID kIidNewWindowRequestedEventArgs = {
+    0x34ACB11C, 0xFC37, 0x4418, {0x91, 0x32, 0xF9, 0xC2, 0x1D, 0x1E, 0xAF, 0xB9}};
 inline constexpr GUID kIidNavigationStartingEventArgs = {
     0x5B495469, 0xE119, 0x438A, {0x9B, 0x18, 0x76, 0x04, 0xF2, 0x5F, 0x2E, 0x49}};
 
@@ -65,6 +67,7 @@ struct Settings;
 struct WebMessageReceivedEventArgs;
 struct NavigationCompletedEventArgs;
 struct NavigationStartingEventArgs;
+struct NewWindowRequestedEventArgs;
 
 // Handlers are the host's objects; the runtime only calls Invoke (slot 3).
 struct EnvironmentCompletedHandler : IUnknown {
@@ -83,6 +86,7 @@ struct EventHandler : IUnknown {
 using WebMessageReceivedHandler = EventHandler<WebView, WebMessageReceivedEventArgs>;
 using NavigationCompletedHandler = EventHandler<WebView, NavigationCompletedEventArgs>;
 using NavigationStartingHandler = EventHandler<WebView, NavigationStartingEventArgs>;
+using NewWindowRequestedHandler = EventHandler<WebView, NewWindowRequestedEventArgs>;
 using FocusChangedHandler = EventHandler<Controller, IUnknown>;  // args always null
 
 struct EnvironmentOptions : IUnknown {
@@ -205,7 +209,7 @@ struct WebView : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR event,
                                                                      IUnknown** receiver) = 0;
   virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
-  VX_TEST_RUNTIME_EVENT(NewWindowRequested, IUnknown)
+  VX_TEST_RUNTIME_EVENT(NewWindowRequested, NewWindowRequestedHandler)
   VX_TEST_RUNTIME_EVENT(DocumentTitleChanged, IUnknown)
   virtual HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) = 0;
   virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR name, VARIANT* object) = 0;
@@ -272,6 +276,18 @@ struct NavigationStartingEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_RequestHeaders(IUnknown** headers) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+};
+
+// The setter of NewWindow and of Handled come before their getters here.
+struct NewWindowRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_NewWindow(WebView* window) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_NewWindow(WebView** window) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown** deferral) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown** features) = 0;
 };
 
 }  // namespace vx::test_runtime::abi

@@ -5,7 +5,10 @@
 // echoing it (ExecuteScript and PostWebMessageAsJson), and on close closes
 // the controller, waits for the browser process unless told not to, and
 // removes the user-data folder.
-//   runtime_driver.exe [cancel-navigation] [no-wait] [keep-web-view]
+//   runtime_driver.exe [cancel-navigation | cancel-other] [refuse-windows] [no-wait]
+//                      [keep-web-view]
+// cancel-navigation cancels every navigation, cancel-other all but the
+// document's own (about:blank); refuse-windows handles every new window.
 // Exit status: 0 when the user-data folder is gone at the end, 1 otherwise,
 // 2 when the control could not be made.
 #include <windows.h>
@@ -157,13 +160,25 @@ void addHandlers(abi::WebView* view) {
             return S_OK;
           });
   view->add_WebMessageReceived(echo.get(), &token);
-  bool cancel = has(L"cancel-navigation");
+  bool cancelAll = has(L"cancel-navigation"), cancelOther = has(L"cancel-other");
   auto starting =
       handler<abi::NavigationStartingHandler, abi::WebView*, abi::NavigationStartingEventArgs*>(
-          [cancel](abi::WebView*, abi::NavigationStartingEventArgs* args) {
-            return args->put_Cancel(cancel);
+          [=](abi::WebView*, abi::NavigationStartingEventArgs* args) {
+            LPWSTR uri = nullptr;
+            args->get_Uri(&uri);
+            vx::CoTaskMem owner(uri);
+            bool own = uri && std::wstring(uri) == L"about:blank";
+            return args->put_Cancel(cancelAll || (cancelOther && !own));
           });
   view->add_NavigationStarting(starting.get(), &token);
+  if (has(L"refuse-windows")) {
+    auto refuse =
+        handler<abi::NewWindowRequestedHandler, abi::WebView*, abi::NewWindowRequestedEventArgs*>(
+            [](abi::WebView*, abi::NewWindowRequestedEventArgs* args) {
+              return args->put_Handled(TRUE);
+            });
+    view->add_NewWindowRequested(refuse.get(), &token);
+  }
 }
 
 void addScriptAndNavigate(abi::WebView* view) {
@@ -177,7 +192,8 @@ void addScriptAndNavigate(abi::WebView* view) {
   view->NavigateToString(
       L"<!doctype html><title>driver</title><body style='background:#2a6'>"
       L"<button id=send onclick='chrome.webview.postMessage({hello:\"driver\"})'>send</button>"
-      L"<a id=away href='http://elsewhere.test/'>away</a>");
+      L"<a id=away href='http://elsewhere.test/'>away</a>"
+      L"<a id=popup target=_blank href='http://popup.test/'>popup</a>");
 }
 
 bool removeFolder(const std::wstring& folder) {
