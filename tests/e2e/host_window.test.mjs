@@ -41,6 +41,13 @@ function settle(page, expression) {
   );
 }
 
+async function until(condition, timeout = 30_000) {
+  for (const start = Date.now(); !condition();) {
+    if (Date.now() - start > timeout) assert.fail("condition not met in time");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 async function endsCleanly(harness, run) {
   assert.deepEqual(await run.exited, { code: 0, signal: null });
   assert.deepEqual(harness.report(), {
@@ -152,7 +159,7 @@ test("a close while held waits for the release, then ends the program", async (t
   await endsCleanly(harness, run);
 });
 
-test("navigations the page starts are cancelled; the host's own document stays", async (t) => {
+test("navigations and windows the page starts are refused; the host's document stays", async (t) => {
   const { harness, run, page } = await startHost(t);
   const ownStart = harness.recordsOf("navigationStarting");
   assert.equal(ownStart.length, 1);
@@ -169,7 +176,17 @@ test("navigations the page starts are cancelled; the host's own document stays",
     assert.equal(decision.cancel, true, selector);
     assert.match(decision.uri, /^http:\/\/elsewhere\.test\//);
   }
+  // A window the page opens is handled by the host, with nothing opened.
+  await page.click("#popup");
+  const request = await harness.waitForRecord("newWindowRequested");
+  assert.equal(request.uri, "http://popup.test/");
+  assert.equal(request.handled, true);
+  assert.equal(request.windowGiven, false);
+  await until(() => harness.refusedWindows.length > 0);
+  assert.deepEqual(harness.openedWindows, []);
+
   assert.equal(await page.evaluate(() => window.echoAtStart), "function");
+  assert.equal(page.url(), "http://webview.test/");
   await settle(page, "end()");
   await endsCleanly(harness, run);
 });

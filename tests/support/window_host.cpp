@@ -36,6 +36,7 @@ constexpr char kPage[] = R"html(<!doctype html>
 </script></head>
 <body>
   <a id="away" href="http://elsewhere.test/">away</a>
+  <a id="popup" href="http://popup.test/" target="_blank">popup</a>
   <form id="form" action="http://elsewhere.test/form"><button id="submit">send</button></form>
 </body></html>)html";
 
