@@ -6,6 +6,7 @@
 #include <string>
 
 #include "test_runtime/browser_process.h"
+#include "test_runtime/clock.h"
 #include "test_runtime/dispatcher.h"
 #include "test_runtime/environment.h"
 #include "test_runtime/harness_messages.h"
@@ -71,6 +72,8 @@ bool start() {
 
 HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* options,
                           abi::EnvironmentCompletedHandler* handler) {
+  // Before the line to the harness is made: the host's time ends here.
+  Json calledAt = clockReading();
   ++calls;
   if (!start())
     return E_FAIL;
@@ -83,7 +86,10 @@ HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* 
                          {"runtimeType", runtimeType},
                          {"userDataFolder", folder ? Json(utf8(folder)) : Json(nullptr)},
                          {"options", optionsRecord(options)},
-                         {"apartment", apartment == S_OK ? "sta" : "not sta"}});
+                         {"apartment", apartment == S_OK ? "sta" : "not sta"},
+                         {"at", calledAt},
+                         {"processStart", processStartEpochMs()},
+                         {"loaded", loadedReading()}});
   if (runtimeType != 0)
     violation("runtimeType", {{"value", runtimeType}});
   if (FAILED(apartment))
@@ -125,6 +131,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
+    noteLoaded();
     setRuntimeModule(module);
     DisableThreadLibraryCalls(module);
   } else if (reason == DLL_PROCESS_DETACH) {

@@ -1,5 +1,6 @@
 #include "test_runtime/environment.h"
 
+#include "test_runtime/clock.h"
 #include "test_runtime/controller.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/session.h"
@@ -24,6 +25,8 @@ HRESULT EnvironmentObject::CreateCoreWebView2Controller(HWND parent,
   if (controller)
     send({{"type", "createView"}});
   post([handler = retain(handler), controller = std::move(controller)] {
+    record("controllerCompleted",
+           {{"created", static_cast<bool>(controller)}, {"at", clockReading()}});
     handler->Invoke(controller ? S_OK : E_FAIL, controller.get());
   });
   return S_OK;

@@ -1,6 +1,7 @@
 #include "test_runtime/web_view.h"
 
 #include "test_runtime/browser_process.h"
+#include "test_runtime/clock.h"
 #include "test_runtime/event_args.h"
 #include "test_runtime/runtime.h"
 
@@ -71,6 +72,7 @@ HRESULT WebViewObject::Navigate(LPCWSTR uri) {
 
 // The document's address is about:blank, as with the real runtime.
 HRESULT WebViewObject::NavigateToString(LPCWSTR html) {
+  Json calledAt = clockReading();
   if (HRESULT hr = session_->admit("NavigateToString"); FAILED(hr))
     return hr;
   if (!html)
@@ -80,7 +82,8 @@ HRESULT WebViewObject::NavigateToString(LPCWSTR html) {
   record("navigateToString", {{"navigationId", id},
                               {"length", text.size()},
                               {"pendingScriptCompletions",
-                               session_->scriptsAdded - session_->scriptCompletionsDelivered}});
+                               session_->scriptsAdded - session_->scriptCompletionsDelivered},
+                              {"at", calledAt}});
   if (text.size() > kMaxDocumentBytes)
     return E_INVALIDARG;
   session_->navigated = true;
@@ -136,7 +139,10 @@ HRESULT WebViewObject::AddScriptToExecuteOnDocumentCreated(LPCWSTR script,
   pendingAdds_[id] = retain(handler);
   ++session_->scriptsAdded;
   std::string text = utf8(script);
-  record("addScript", {{"id", id}, {"script", text}, {"afterNavigation", session_->navigated}});
+  record("addScript", {{"id", id},
+                       {"script", text},
+                       {"afterNavigation", session_->navigated},
+                       {"at", clockReading()}});
   send({{"type", "addScript"}, {"id", id}, {"script", text}});
   return S_OK;
 }
@@ -148,7 +154,7 @@ void WebViewObject::scriptAdded(const std::string& id) {
   ComPtr<abi::StringCompletedHandler> handler = std::move(found->second);
   pendingAdds_.erase(found);
   ++session_->scriptCompletionsDelivered;
-  record("scriptAdded", {{"id", id}});
+  record("scriptAdded", {{"id", id}, {"at", clockReading()}});
   if (handler)
     handler->Invoke(S_OK, wide(id).c_str());
 }
@@ -209,7 +215,7 @@ void WebViewObject::webMessage(const std::string& json) {
     return;
   }
   auto args = make<WebMessageArgs>("about:blank", json);
-  record("webMessage", {{"json", json}, {"delivered", true}});
+  record("webMessage", {{"json", json}, {"delivered", true}, {"at", clockReading()}});
   for (auto& handler : webMessageReceived_.snapshot())
     handler->Invoke(this, args.get());
 }
