@@ -2,7 +2,8 @@
 # Installs what building and testing the setup program needs on a Debian
 # machine: the mingw-w64 cross compiler, Wine, a virtual display, the header
 # libraries, Chromium for the page tests, xwd for screenshots of the virtual
-# display in the end-to-end tests, and the tests' npm packages.
+# display in the end-to-end tests (with Wine's own fonts, whose Marlett draws
+# the window frames' caption buttons), and the tests' npm packages.
 # Safe to run again; only what is missing is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake make python3 unicode-data clang-format
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth x11-apps
+  wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin
   chromium fonts-noto-color-emoji
 )

@@ -1,11 +1,23 @@
 #!/bin/bash
-# Builds VANTORIX-Setup.exe and runs it under Wine in a throwaway prefix, on a
-# virtual display unless one is given in DISPLAY. Arguments go to the setup
-# program (e.g. --silent). The prefix is removed afterwards.
+# Builds VANTORIX-Setup.exe and runs it under Wine in a throwaway prefix that
+# is removed afterwards.
+#   tools/try.sh            the interactive setup, with our test browser runtime
+#                           showing its page in Chromium (tools/try-setup.mjs):
+#                           with a display (DISPLAY set) a person clicks through
+#                           it; without one the wizard is walked as a user would,
+#                           with screenshots of each pane in build/screenshots/try/.
+#                           Prints what was installed.
+#   tools/try.sh --silent   the silent update: installs into the prefix and starts
+#                           the application. Any arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
+if [ $# -eq 0 ]; then
+  if [ -n "${DISPLAY:-}" ]; then exec node tools/try-setup.mjs interactive; fi
+  exec xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+    node tools/try-setup.mjs walk build/screenshots/try
+fi
 scratch=$(mktemp -d)
 trap 'WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 export WINEPREFIX="$scratch/wine" HOME="$scratch/home" WINEDEBUG=-all
@@ -13,6 +25,7 @@ mkdir -p "$HOME"
 run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
 run wine wineboot --init >/dev/null 2>&1
 echo "Running VANTORIX-Setup.exe $* in a throwaway Wine prefix…"
-run wine build/VANTORIX-Setup.exe "$@"
-echo "VANTORIX-Setup.exe ended with exit status $?"
+status=0
+run wine build/VANTORIX-Setup.exe "$@" || status=$?
+echo "VANTORIX-Setup.exe ended with exit status $status"
 echo "Installed files:"; find "$WINEPREFIX/drive_c/users" -ipath '*Programs/VANTORIX*' 2>/dev/null || true
