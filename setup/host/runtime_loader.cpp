@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/webview2_registration.h"
 #include "host/com_callback.h"
+#include "host/message_pump.h"
 
 namespace vx {
 
@@ -58,31 +59,6 @@ Status loadCreateFunction(const std::string& dllPath, CreateEnvironmentFunction&
   return Status::success();
 }
 
-// Dispatches this thread's messages until `completion` is done. Fails when
-// the time ran out or WM_QUIT arrived (posted again for the caller's loop).
-Status pumpUntilDone(const Completion& completion, std::chrono::milliseconds timeLimit) {
-  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-  while (!completion.done) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
-      return Status::failure("the browser runtime did not report its environment in time");
-    }
-    MSG message;
-    while (!completion.done && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return Status::failure("the program was asked to end while the browser runtime started");
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return Status::success();
-}
-
 // One call of the entry point with a handler of its own, so that a failed
 // first attempt cannot leave a report behind for the second.
 HRESULT startCreation(CreateEnvironmentFunction create, const std::wstring& folder,
@@ -130,8 +106,10 @@ EnvironmentResult createEnvironment(const std::string& userDataFolder,
   if (FAILED(started))
     return {hresultFailure("creating the browser environment", started), {}};
 
-  if (Status waited = pumpUntilDone(*completion, timeLimit); !waited.ok())
-    return {waited, {}};
+  // Ends early only when the program is asked to end; that request is left
+  // for the caller's own loop.
+  if (!pumpUntil([&] { return completion->done; }, timeLimit))
+    return {Status::failure("the browser runtime did not report its environment in time"), {}};
   if (FAILED(completion->result))
     return {hresultFailure("creating the browser environment", completion->result), {}};
   if (!completion->environment)
