@@ -2,8 +2,10 @@
 // behaviours of the real runtime that the end-to-end tests of the setup
 // program rely on, so that a stand-in that drifts from them fails here.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 
 const driver = join(buildDir, "tests", "support", "runtime_driver.exe");
@@ -68,6 +70,24 @@ test("the document has an opaque origin, init scripts before its own, messages b
   assert.ok(order.indexOf("navigationStarting") < order.indexOf("navigationCompleted"));
   assert.equal(await closeAndWait(harness, run), 0);
   assert.deepEqual(harness.errors, []);
+});
+
+test("a click on the Wine window reaches the page at the same place", async (t) => {
+  const { harness, run } = await startDriver(t);
+  const page = await harness.waitForPage();
+  const window = await harness.windowState();
+  const button = await page.locator("#send").boundingBox();
+  const [x, y] = [button.x + button.width / 2, button.y + button.height / 2];
+  await promisify(execFile)("xdotool", [
+    "mousemove",
+    String(Math.round(window.clientOrigin.x + x)),
+    String(Math.round(window.clientOrigin.y + y)),
+    "click",
+    "1",
+  ]);
+  const message = await harness.waitForRecord("webMessage");
+  assert.deepEqual(JSON.parse(message.json), { hello: "driver" });
+  assert.equal(await closeAndWait(harness, run), 0);
 });
 
 test("a navigation the host cancels is not carried out", async (t) => {

@@ -1,6 +1,7 @@
 #include "test_runtime/controller.h"
 
 #include <atomic>
+#include <set>
 
 #include "test_runtime/browser_process.h"
 #include "test_runtime/runtime.h"
@@ -12,6 +13,7 @@ namespace {
 
 ControllerObject* newest = nullptr;
 std::atomic<int> open{0};
+std::set<ControllerObject*> live;  // touched on the runtime's thread only
 
 Json rectangle(const RECT& r) {
   return {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
@@ -27,7 +29,9 @@ HRESULT give(T value, T* out) {
 
 }  // namespace
 
-ControllerObject::ControllerObject(HWND parent) : RuntimeObject("controller"), parent_(parent) {}
+ControllerObject::ControllerObject(HWND parent) : RuntimeObject("controller"), parent_(parent) {
+  live.insert(this);
+}
 
 ComPtr<ControllerObject> ControllerObject::create(HWND parent) {
   if (!IsWindow(parent))
@@ -50,6 +54,7 @@ ComPtr<ControllerObject> ControllerObject::create(HWND parent) {
 }
 
 ControllerObject::~ControllerObject() {
+  live.erase(this);
   if (newest == this)
     newest = nullptr;
   if (!session_->closed && webView_) {
@@ -73,12 +78,16 @@ void ControllerObject::show(Frame frame) {
     view_->show(std::move(frame));
 }
 
+// The focus moves inside a Windows call (SetFocus); the host hears of it
+// later, from its message loop.
 void ControllerObject::focusChanged(bool focused) {
-  if (session_->closed)
-    return;
-  record("focus", {{"focused", focused}});
-  for (auto& handler : (focused ? gotFocus_ : lostFocus_).snapshot())
-    handler->Invoke(this, nullptr);
+  post([this, focused] {
+    if (!live.count(this) || session_->closed)
+      return;
+    record("focus", {{"focused", focused}});
+    for (auto& handler : (focused ? gotFocus_ : lostFocus_).snapshot())
+      handler->Invoke(this, nullptr);
+  });
 }
 
 HRESULT ControllerObject::get_IsVisible(BOOL* visible) {
