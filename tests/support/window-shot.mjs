@@ -72,8 +72,9 @@ function mismatches(display, origin, frame) {
 }
 
 /**
- * Takes a screenshot of the page, paints exactly that picture into the Wine
- * window, and waits until the display shows it in the window's client area.
+ * Takes a screenshot of the page once its pane has settled, paints exactly
+ * that picture into the Wine window, and waits until the display shows it in
+ * the window's client area.
  * @param {import("./runtime-harness.mjs").RuntimeHarness} harness
  * @param {{ timeout?: number }} [options] milliseconds to wait for the paint
  * @returns {Promise<{ page: Buffer, frame, window, display, shot }>} page: the
@@ -83,6 +84,16 @@ function mismatches(display, origin, frame) {
 export async function captureWindow(harness, { timeout = 15_000 } = {}) {
   const window = await harness.windowState();
   if (!window.exists) throw new Error("the setup window is gone");
+  // A pane still fading in is not what a person looks at; endless
+  // animations (the floating logo) are taken as they are.
+  await harness.page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a.effect?.getComputedTiming().endTime !== Infinity)
+        .map((a) => a.finished.catch(() => {})),
+    ),
+  );
   const page = await harness.page.screenshot({ type: "png" });
   const frame = decodePng(page);
   harness.send({

@@ -2,7 +2,15 @@
 // (WINEPREFIX and HOME in a temporary folder), with our test browser runtime
 // registered the way the WebView2 runtime registers itself per user.
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readlinkSync, rmSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readlinkSync,
+  rmSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -39,6 +47,7 @@ export async function createTestPrefix() {
   await prefix.exec("wine", ["wineboot", "--init"]);
   await prefix.exec("wineserver", ["-w"]);
   await prefix.drawOwnFrames();
+  prefix.addWineFonts();
   await prefix.registerRuntime(join(buildDir, "test-runtime"));
   return prefix;
 }
@@ -65,6 +74,20 @@ export class WinePrefix {
     const key = "HKCU\\Software\\Wine\\X11 Driver";
     for (const name of ["Decorated", "Managed"])
       await this.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", "N", "/f"]);
+  }
+
+  /**
+   * Debian's Wine keeps its own fonts (Marlett, which draws the caption
+   * buttons, and Tahoma) in /usr/share/wine/fonts, where Wine 8 does not look
+   * for them; in the prefix's Fonts folder it finds them, and window frames
+   * on the screen look as they should.
+   */
+  addWineFonts(source = "/usr/share/wine/fonts") {
+    if (!existsSync(source)) return;
+    const fonts = join(this.env.WINEPREFIX, "drive_c", "windows", "Fonts");
+    mkdirSync(fonts, { recursive: true });
+    for (const name of readdirSync(source).filter((n) => n.endsWith(".ttf")))
+      copyFileSync(join(source, name), join(fonts, name));
   }
 
   /** Registers a runtime version folder per user, as the runtime's installer does. */
