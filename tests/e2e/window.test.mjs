@@ -2,7 +2,9 @@
 // window it opens, the control it sets up, its page in Chromium, and a clean
 // end when the user closes the window.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { after, before, test } from "node:test";
+import { promisify } from "node:util";
 import { decodePng } from "../support/png.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
@@ -85,4 +87,33 @@ test("the setup window shows its page, and closing it ends the program cleanly",
   });
   assert.equal(prefix.exists(environment.userDataFolder), false);
   assert.deepEqual(harness.errors, []);
+});
+
+test("when the control cannot be made, one message box and a clean end", async (t) => {
+  const cases = [
+    // The loader tries twice; both fail.
+    { fail: "environment", failed: (h) => h.recordsOf("environment").length === 2 },
+    { fail: "controller", failed: (h) => h.recordsOf("controllerCompleted").length === 1 },
+  ];
+  for (const { fail, failed } of cases) {
+    await t.test(fail, async (t) => {
+      const harness = await startRuntimeHarness();
+      t.after(() => harness.close());
+      const run = harness.runSetup(prefix, { fail });
+      await harness.waitForRecord(fail === "environment" ? "environment" : "controllerCompleted");
+      const xdotool = (...args) => promisify(execFile)("xdotool", args);
+      await xdotool("search", "--sync", "--onlyvisible", "--name", "^VANTORIX Setup$");
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.ok(failed(harness));
+      await xdotool("key", "Return");
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+      assert.equal(harness.page?.url() ?? "about:blank", "about:blank");
+      assert.deepEqual(harness.report(), {
+        processEnding: true,
+        unreleased: [],
+        controllersNotClosed: 0,
+        violations: [],
+      });
+    });
+  }
 });

@@ -1,6 +1,7 @@
 #include "test_runtime/environment.h"
 
 #include "test_runtime/clock.h"
+#include "test_runtime/browser_process.h"
 #include "test_runtime/controller.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/session.h"
@@ -10,6 +11,11 @@ namespace vx::test_runtime {
 
 // The version the tests register as the runtime's "pv".
 constexpr wchar_t kBrowserVersion[] = L"120.0.2210.91";
+
+EnvironmentObject::~EnvironmentObject() {
+  if (ControllerObject::openCount() == 0)
+    releaseBrowserProcess();
+}
 
 HRESULT EnvironmentObject::CreateCoreWebView2Controller(HWND parent,
                                                         abi::ControllerCompletedHandler* handler) {

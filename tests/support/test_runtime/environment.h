@@ -10,6 +10,8 @@ namespace vx::test_runtime {
 class EnvironmentObject final : public RuntimeObject<abi::Environment, abi::kIidEnvironment> {
  public:
   EnvironmentObject() : RuntimeObject("environment") {}
+  // With no controller open any more, the browser process winds down.
+  ~EnvironmentObject() override;
 
   HRESULT STDMETHODCALLTYPE
   CreateCoreWebView2Controller(HWND parent, abi::ControllerCompletedHandler* handler) override;
