@@ -151,14 +151,32 @@ test("the browser process holds the user-data folder until a moment after Close"
   }
 });
 
-test("the report names what the host never released", async (t) => {
-  const { harness, run } = await startDriver(t, ["keep-web-view"]);
-  await harness.waitForPage();
-  assert.equal(await closeAndWait(harness, run), 0);
-  const report = harness.report();
-  assert.deepEqual(
-    report.unreleased.map((o) => o.kind),
-    ["webView", "settings"],
-  );
-  assert.equal(report.controllersNotClosed, 0);
+test("the report names what the host never released and every broken rule", async (t) => {
+  const cases = [
+    { flag: "keep-web-view", unreleased: ["webView", "settings"], violations: [] },
+    {
+      flag: "call-from-thread",
+      unreleased: [],
+      violations: [{ method: "ExecuteScript", what: "wrongThread" }],
+    },
+    {
+      flag: "call-after-close",
+      unreleased: [],
+      violations: [{ method: "put_IsVisible", what: "callAfterClose" }],
+    },
+  ];
+  for (const { flag, unreleased, violations } of cases) {
+    await t.test(flag, async (t) => {
+      const { harness, run } = await startDriver(t, [flag]);
+      await harness.waitForPage();
+      assert.equal(await closeAndWait(harness, run), 0);
+      const report = harness.report();
+      assert.deepEqual(
+        report.unreleased.map((o) => o.kind),
+        unreleased,
+      );
+      assert.deepEqual(report.violations, violations);
+      assert.equal(report.controllersNotClosed, 0);
+    });
+  }
 });

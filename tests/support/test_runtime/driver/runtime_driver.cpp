@@ -6,9 +6,10 @@
 // the controller, waits for the browser process unless told not to, and
 // removes the user-data folder.
 //   runtime_driver.exe [cancel-navigation | cancel-other] [refuse-windows] [no-wait]
-//                      [keep-web-view]
+//                      [keep-web-view] [call-from-thread] [call-after-close]
 // cancel-navigation cancels every navigation, cancel-other all but the
-// document's own (about:blank); refuse-windows handles every new window.
+// document's own (about:blank); refuse-windows handles every new window; the
+// last three break the runtime's rules on purpose, for its report.
 // Exit status: 0 when the user-data folder is gone at the end, 1 otherwise,
 // 2 when the control could not be made.
 #include <windows.h>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "common/handles.h"
@@ -228,7 +230,11 @@ int run() {
   pumpUntil(never);  // until the window is destroyed
   UINT32 browser = 0;
   view->get_BrowserProcessId(&browser);
+  if (has(L"call-from-thread"))
+    std::thread([&view] { view->ExecuteScript(L"1", nullptr); }).join();
   controller->Close();
+  if (has(L"call-after-close"))
+    controller->put_IsVisible(FALSE);
   if (!has(L"no-wait")) {
     vx::Handle process(OpenProcess(SYNCHRONIZE, FALSE, browser));
     WaitForSingleObject(process.get(), 5000);
