@@ -136,6 +136,9 @@ export class WinePrefix {
   /** Stops the prefix's Wine server and removes the prefix. */
   async remove() {
     await this.exec("wineserver", ["-k"]).catch(() => {});
+    // A server still ending would be found by the next prefix if that one
+    // got the same inode (servers are keyed by it), and Wine fails to start.
+    await this.exec("wineserver", ["-w"]).catch(() => {});
     rmSync(this.folder, { recursive: true, force: true });
   }
 }
