@@ -237,10 +237,18 @@ export class RuntimeHarness {
     this.socket?.write(`${JSON.stringify(message)}\n`);
   }
 
-  request(message) {
+  // A question to the runtime; rejected when no answer comes (the program ended).
+  request(message, timeout = 30_000) {
     const requestId = ++this.nextRequest;
-    return new Promise((resolve) => {
-      this.requests.set(requestId, resolve);
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.requests.delete(requestId);
+        reject(new Error(`no answer to ${message.type} within ${timeout} ms`));
+      }, timeout);
+      this.requests.set(requestId, (answer) => {
+        clearTimeout(timer);
+        resolve(answer);
+      });
       this.send({ ...message, requestId });
     });
   }
@@ -402,7 +410,9 @@ export class RuntimeHarness {
     if (!request.isNavigationRequest()) return route.abort();
     if (page !== this.page) return this.routeNewWindow(route);
     if (request.frame() !== page.mainFrame()) return route.abort();
-    const decision = await this.request({ type: "navigationRequest", uri: request.url() });
+    const decision = await this.request({ type: "navigationRequest", uri: request.url() }).catch(
+      () => ({ cancel: true }),
+    );
     if (decision.cancel) return route.abort("aborted");
     page.once("load", () =>
       this.send({
@@ -416,7 +426,9 @@ export class RuntimeHarness {
 
   async routeNewWindow(route) {
     const uri = route.request().url();
-    const { open } = await this.request({ type: "newWindowRequest", uri });
+    const { open } = await this.request({ type: "newWindowRequest", uri }).catch(() => ({
+      open: false,
+    }));
     if (open) {
       this.openedWindows.push(uri);
       return route.fulfill({ status: 200, contentType: "text/html", body: "<!doctype html>" });
