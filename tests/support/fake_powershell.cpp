@@ -188,6 +188,12 @@ bool isPicker(const Args& argv) {
              Args{L"-NoProfile", L"-STA", L"-ExecutionPolicy", L"Bypass", L"-Command"};
 }
 
+void takeTime() {
+  std::wstring value = variable(fake::kDelay);
+  if (!value.empty())
+    Sleep(static_cast<DWORD>(std::stoul(value)));
+}
+
 int exitStatus() {
   std::wstring value = variable(fake::kExit);
   return value.empty() ? 0 : std::stoi(value);
@@ -199,6 +205,7 @@ int main() {
   Args argv = arguments();
   writeRecord(argv);
   touchProbe();
+  takeTime();
   int status = exitStatus();
   if (isShortcut(argv)) {
     if (!writeShortcut(argv.back()))

@@ -21,6 +21,9 @@ constexpr const char* kExit = "VX_FAKE_PS_EXIT";
 constexpr const char* kProbeHandle = "VX_FAKE_PS_PROBE_HANDLE";
 // A named event the stand-in sets once its record is written.
 constexpr const char* kDoneEvent = "VX_FAKE_PS_DONE";
+// Milliseconds the stand-in takes before its work, as a slow PowerShell start
+// does: a run that lasts long enough for a test to act in the middle of it.
+constexpr const char* kDelay = "VX_FAKE_PS_DELAY";
 
 // The stand-in's own exit status for an argument list it does not expect.
 constexpr int kUnexpectedArguments = 64;

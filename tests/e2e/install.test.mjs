@@ -1,0 +1,183 @@
+// The real setup program installs VANTORIX as a user would, through its page:
+// a fresh installation from Welcome to Done, then an update over a running
+// copy, with what each leaves in the prefix's registry, files and processes.
+import assert from "node:assert/strict";
+import { appendFileSync, readFileSync } from "node:fs";
+import { after, before, test } from "node:test";
+import {
+  RUN_KEY,
+  UNINSTALL_KEY,
+  endPrograms,
+  knownFolders,
+  poll,
+  prefixState,
+  processesNamed,
+  registryKeys,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import {
+  applicationImage,
+  checklist,
+  createSetupPrefix,
+  expectCleanEnd,
+  hostEvents,
+  openSetup,
+} from "../support/e2e-session.mjs";
+
+let prefix;
+let folders;
+const image = applicationImage();
+
+before(async () => {
+  prefix = await createSetupPrefix();
+  folders = await knownFolders(prefix);
+});
+after(() => prefix?.remove());
+
+const installFolder = () => `${folders.localAppData}\\Programs\\VANTORIX`;
+const installedExe = () => `${installFolder()}\\VANTORIX.exe`;
+
+function localDate(date) {
+  const two = (n) => String(n).padStart(2, "0");
+  return `${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}`;
+}
+
+const CHECKLIST = [
+  "VANTORIX.exe installiert",
+  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
+  "Verknüpfung im Startmenü",
+  "Verknüpfung auf dem Desktop",
+  "Startet mit Windows",
+];
+
+async function expectAllTicked(page) {
+  assert.deepEqual(
+    await checklist(page),
+    CHECKLIST.map((name) => ({ mark: "✓", name, failed: false })),
+  );
+}
+
+// The stand-in application's own window says how it was started.
+async function applicationWindows() {
+  const state = await prefixState(prefix);
+  const apps = processesNamed(state, "VANTORIX.exe");
+  return apps.map((app) => ({
+    ...app,
+    text: windowsOf(state, [app.pid])
+      .map((w) => w.text)
+      .join("\n"),
+  }));
+}
+
+test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {
+  const dayBefore = localDate(new Date());
+  const session = await openSetup(t, prefix);
+  const { page, harness } = session;
+
+  assert.equal(await page.textContent("#s1 h1"), "VANTORIX installieren");
+  assert.equal(await page.textContent("#go1"), "Installieren");
+  assert.equal(await page.isHidden("#runNote"), true);
+  await page.locator("#s1 button", { hasText: "Optionen" }).click();
+  await page.waitForSelector("#s2.on");
+  assert.equal(await page.inputValue("#dir"), installFolder());
+  assert.deepEqual(
+    [await page.isChecked("#desk"), await page.isChecked("#start"), await page.isChecked("#auto")],
+    [true, true, false],
+  );
+  await page.check("#auto");
+  await page.locator("#s2 button", { hasText: "Installieren" }).click();
+  await page.waitForSelector("#s4.on");
+  await expectAllTicked(page);
+
+  const events = hostEvents(harness);
+  assert.deepEqual(
+    events.filter((e) => e.event === "progress").map((e) => e.payload.pct),
+    [5, 15, 30, 55, 75, 92, 100],
+  );
+  assert.deepEqual(
+    events.slice(-3).map((e) => e.event),
+    ["checks", "progress", "done"],
+  );
+  assert.equal(events.at(-1).payload, installedExe());
+  assert.deepEqual(
+    events.filter((e) => e.event === "warn" || e.event === "error"),
+    [],
+  );
+
+  const site = await page.evaluate(() => info.site);
+  const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
+  const text = (data) => ({ type: "REG_SZ", data });
+  const dword = (data) => ({ type: "REG_DWORD", data });
+  const entry = keys[UNINSTALL_KEY];
+  assert.ok([dayBefore, localDate(new Date())].includes(entry?.InstallDate?.data), "InstallDate");
+  assert.deepEqual(entry, {
+    DisplayName: text("VANTORIX"),
+    DisplayVersion: text("2.2.0"),
+    Publisher: text("Welmo"),
+    DisplayIcon: text(`${installedExe()},0`),
+    InstallLocation: text(installFolder()),
+    UninstallString: text(`"${installedExe()}" --uninstall`),
+    URLInfoAbout: text(site),
+    HelpLink: text(`${site}/#anleitung`),
+    InstallDate: entry.InstallDate,
+    EstimatedSize: dword(Math.floor(image.length / 1024)),
+    NoModify: dword(1),
+    NoRepair: dword(1),
+  });
+  assert.deepEqual(keys[RUN_KEY].VANTORIX, text(`"${installedExe()}"`));
+  assert.ok(readFileSync(prefix.unixPath(installedExe())).equals(image), "the carried image");
+  for (const folder of [folders.programs, folders.desktop])
+    assert.ok(prefix.exists(`${folder}\\VANTORIX.lnk`), `shortcut in ${folder}`);
+
+  await page.uncheck("#launch");
+  await page.locator("#s4 button", { hasText: "Fertig" }).click();
+  await expectCleanEnd(prefix, session);
+  assert.deepEqual(await applicationWindows(), []);
+});
+
+test("an update closes the running copy and replaces it; Finish with launch starts the new one", async (t) => {
+  t.after(() => endPrograms(prefix, "VANTORIX.exe"));
+  // Bytes after a program's image do not keep it from running, and tell the
+  // old file from the new.
+  appendFileSync(prefix.unixPath(installedExe()), "an older build");
+  const old = prefix.start(installedExe());
+  const [running] = await poll(
+    async () => {
+      const apps = await applicationWindows();
+      return apps.length === 1 && apps[0].text.includes("gestartet") && apps;
+    },
+    { what: "the installed copy running" },
+  );
+
+  const session = await openSetup(t, prefix);
+  const { page } = session;
+  assert.equal(await page.textContent("#s1 h1"), "VANTORIX aktualisieren");
+  assert.equal(await page.textContent("#go1"), "Aktualisieren");
+  assert.equal(
+    await page.textContent("#intro"),
+    "Version 2.2.0 ist schon installiert. Das Setup bringt sie auf 2.2.0. Konten und Einstellungen bleiben erhalten.",
+  );
+  assert.equal(await page.isVisible("#runNote"), true);
+  assert.equal(await page.isChecked("#auto"), true, "autostart as installed");
+
+  await page.click("#go1");
+  await page.waitForSelector("#s4.on");
+  await expectAllTicked(page);
+  // The setup ended the old copy with exit status 0, then wrote the new file.
+  assert.deepEqual(await old.exited, { code: 0, signal: null });
+  assert.ok(readFileSync(prefix.unixPath(installedExe())).equals(image), "the new image");
+
+  assert.equal(await page.isChecked("#launch"), true);
+  await page.locator("#s4 button", { hasText: "Fertig" }).click();
+  await expectCleanEnd(prefix, session);
+  const [started] = await poll(
+    async () => {
+      const apps = await applicationWindows();
+      return apps.length === 1 && apps[0].text !== "" && apps;
+    },
+    { what: "the new copy showing its window" },
+  );
+  assert.notEqual(started.pid, running.pid);
+  assert.equal(started.path.toLowerCase(), installedExe().toLowerCase());
+  assert.match(started.text, /Platzhalter-Anwendung des Setup-Projekts\ngestartet$/);
+});

@@ -1,0 +1,134 @@
+// What a Wine prefix holds and runs, as the end-to-end tests check it: our
+// probe program (tests/support/probe_e2e.cpp) answers from inside the prefix
+// in JSON, so registry types, process image paths and window texts arrive
+// exactly as Windows programs see them.
+import { spawn } from "node:child_process";
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { buildDir } from "./wine-prefix.mjs";
+
+export const PROBE = join(buildDir, "e2e-probe", "e2e-probe.exe");
+
+/** HKCU keys the setup program writes. */
+export const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+export const RUN_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+/**
+ * Runs the probe in the prefix and gives its JSON answer. The answer goes to
+ * a file, not a pipe: Wine's services, started by the first program of a
+ * session, inherit the program's output and would keep a pipe open.
+ */
+export async function probe(prefix, ...args) {
+  const folder = mkdtempSync(join(tmpdir(), "vx-probe-"));
+  const file = join(folder, "answer.json");
+  const out = openSync(file, "w");
+  try {
+    const child = spawn("wine", [PROBE, ...args], {
+      env: { ...process.env, ...prefix.env },
+      stdio: ["ignore", out, "inherit"],
+    });
+    const code = await new Promise((resolve, reject) => {
+      child.on("error", reject);
+      child.on("exit", resolve);
+    });
+    if (code !== 0) throw new Error(`probe ${args.join(" ")} ended with status ${code}`);
+    return JSON.parse(readFileSync(file, "utf8"));
+  } finally {
+    closeSync(out);
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+/**
+ * Keeps the prefix's Wine server and services running between programs, so
+ * each probe starts in a fraction of a second; remove() of the prefix ends it.
+ */
+export function keepPrefixRunning(prefix) {
+  spawn("wineserver", ["-p"], {
+    env: { ...process.env, ...prefix.env },
+    stdio: "ignore",
+    detached: true,
+  }).unref();
+}
+
+/**
+ * Running processes ({pid, name, path}) and visible top-level windows
+ * ({pid, handle, title, className, controls: [{className, text}]}).
+ */
+export function prefixState(prefix) {
+  return probe(prefix, "state");
+}
+
+/**
+ * The values of HKCU keys: for each key null (no such key) or
+ * { name: { type: "REG_SZ" | "REG_DWORD" | …, data } }.
+ */
+export function registryKeys(prefix, ...keys) {
+  return probe(prefix, "registry", ...keys);
+}
+
+/** Desktop, Programs (Start menu), LocalAppData and the temporary folder, as Windows paths. */
+export function knownFolders(prefix) {
+  return probe(prefix, "folders");
+}
+
+/** Ends every process of this image name in the prefix; gives their ids. */
+export function endPrograms(prefix, imageName) {
+  return probe(prefix, "end", imageName);
+}
+
+/** Processes of this image name (letter case ignored). */
+export function processesNamed(state, imageName) {
+  return state.processes.filter((p) => p.name.toLowerCase() === imageName.toLowerCase());
+}
+
+/** Visible windows of these processes, each with the text of its controls joined. */
+export function windowsOf(state, pids) {
+  return state.windows
+    .filter((w) => pids.includes(w.pid))
+    .map((w) => ({ ...w, text: w.controls.map((c) => c.text).join("\n") }));
+}
+
+/**
+ * Holds a file open without any sharing, as a program that keeps its file
+ * locked does: it can then be neither replaced, deleted nor renamed.
+ * @returns {Promise<{ release: () => Promise<void> }>}
+ */
+export async function holdFile(prefix, windowsPath) {
+  const child = spawn("wine", [PROBE, "hold", windowsPath], {
+    env: { ...process.env, ...prefix.env },
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  child.stdout.setEncoding("utf8");
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  const answer = await new Promise((resolve, reject) => {
+    let text = "";
+    child.stdout.on("data", (d) => {
+      text += d;
+      if (text.includes("\n")) resolve(JSON.parse(text));
+    });
+    child.on("exit", () => reject(new Error(`probe could not hold ${windowsPath}`)));
+  });
+  if (!answer.held) throw new Error(`probe could not hold ${windowsPath}: error ${answer.error}`);
+  return {
+    async release() {
+      child.stdin.end();
+      await exited;
+    },
+  };
+}
+
+/**
+ * Polls until check gives a value other than undefined/false; gives it.
+ * @param {() => Promise<any>} check
+ */
+export async function poll(check, { timeout = 30_000, interval = 250, what = "condition" } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value !== undefined && value !== false) return value;
+    if (Date.now() > end) throw new Error(`${what}: not reached within ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, interval));
+  }
+}

@@ -1,0 +1,105 @@
+// One run of the real setup program as the end-to-end tests drive it: a
+// prefix kept warm for the whole file, our powershell.exe first on the
+// program's PATH, its page ready in Chromium, the events the host sent, and
+// the checks every way out of the program has to pass.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { keepPrefixRunning } from "./e2e-prefix-state.mjs";
+import {
+  buildDir,
+  createTestPrefix,
+  startRuntimeHarness,
+  windowsPath,
+} from "./runtime-harness.mjs";
+
+/** The application image the setup program carries, as built. */
+export const IMAGE_FILE = join(buildDir, "setup", "image", "VANTORIX.exe");
+
+export function applicationImage() {
+  return readFileSync(IMAGE_FILE);
+}
+
+/** A fresh prefix for one test file, its Wine server kept running until remove(). */
+export async function createSetupPrefix() {
+  const prefix = await createTestPrefix();
+  keepPrefixRunning(prefix);
+  return prefix;
+}
+
+/**
+ * Variables that put our powershell.exe first on a Windows program's PATH:
+ * Wine puts WINEPATH in front of the PATH from the prefix's registry.
+ */
+export function fakePowerShell(variables = {}) {
+  return { WINEPATH: windowsPath(join(buildDir, "fake-powershell")), ...variables };
+}
+
+/**
+ * Starts the setup program with a harness of its own (closed after the test)
+ * and waits until its page has loaded and shows the host's setup information.
+ * @param {import("node:test").TestContext} t
+ * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ * @param {{ env?: object, args?: string[], fail?: string }} [options] env
+ *   comes on top of fakePowerShell()
+ */
+export async function openSetup(t, prefix, { env = {}, args, fail } = {}) {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runSetup(prefix, { args, fail, env: { ...fakePowerShell(), ...env } });
+  const page = await harness.waitForPage();
+  page.setDefaultTimeout(60_000);
+  await page.waitForFunction(() => document.getElementById("ver").textContent !== "");
+  const environment = await harness.waitForRecord("environment");
+  return { harness, run, page, environment };
+}
+
+/**
+ * The events the host delivered to the page, in order: each evaluated
+ * "window.__ev(name, payload)" script as { event, payload }.
+ */
+export function hostEvents(harness) {
+  const events = [];
+  for (const { script } of harness.recordsOf("executeScript")) {
+    const match = /^window\.__ev\("(\w+)",([\s\S]*)\)$/.exec(script);
+    if (match) events.push({ event: match[1], payload: JSON.parse(match[2]) });
+  }
+  return events;
+}
+
+/** The lines of the Done pane's checklist: { mark, name, failed }. */
+export function checklist(page) {
+  return page.$$eval("#checks li", (items) =>
+    items.map((li) => ({
+      mark: li.querySelector("b").textContent,
+      name: li.lastChild.textContent,
+      failed: li.classList.contains("no"),
+    })),
+  );
+}
+
+/**
+ * Every way out of the program ends alike: exit status 0, the window and its
+ * browser control closed with nothing left unreleased, the browser-data
+ * folder gone.
+ */
+export async function expectCleanEnd(prefix, { harness, run, environment }) {
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.ok(harness.recordsOf("close").length >= 1, "the host closed its browser control");
+  assert.deepEqual(harness.report(), {
+    processEnding: true,
+    unreleased: [],
+    controllersNotClosed: 0,
+    violations: [],
+  });
+  assert.equal(prefix.exists(environment.userDataFolder), false, "browser-data folder removed");
+  assert.deepEqual(harness.errors, []);
+}
+
+/** Resolves with true once the program has ended, false while it runs after ms. */
+export function endsWithin(run, ms) {
+  return Promise.race([
+    run.exited.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), ms)),
+  ]);
+}
