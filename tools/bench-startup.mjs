@@ -1,0 +1,191 @@
+// Start-up benchmark of the interactive setup under Wine with our test
+// browser runtime (builds nothing; tools/bench_startup.sh runs it). Prints
+// key=value lines: median and max over the runs, in milliseconds.
+//
+// The clocks: the test runtime DLL stamps what the host asks of it with the
+// performance counter and the system clock, and gives the process's creation
+// time (GetProcessTimes); spans inside the process come from the counter,
+// spans from process start from the system clock. The page's first script is
+// an init script of this benchmark, the first script of the new document
+// (before the page's own): it notes the browser's wall clock
+// (performance.timeOrigin + now()), the same system clock the DLL reads.
+//
+//   startup_to_first_script: process created → the document's first script
+//   startup_to_first_message: process created → the page's first bound call
+//     (setupInfo) delivered to the host by the runtime
+//   own_code_before_environment: process created → the host calls the
+//     runtime's CreateWebViewEnvironmentWithOptionsInternal. Includes Wine's
+//     process start-up, its COM apartment and the window's creation, which
+//     wine_* measure with a program that does only those (startup_probe.exe);
+//     own_code_before_environment_beyond_wine is the difference of the medians.
+//   own_code_controller_to_navigation: the controller-completed handler is
+//     delivered → the host calls NavigateToString.
+//     *_to_first_init_script: the part until the first init script is added
+//     (the control's settings and handlers, caption, icon, size).
+//     *_waiting_for_first_init_script / *_waiting_for_other_init_scripts: the
+//     host waiting for the runtime to confirm its init scripts, each a round
+//     trip to the browser; the first waits for the harness's Chromium to start,
+//     because the test runtime completes the controller at once.
+//     *_without_waits: the span less all the waits.
+//   runtime_environment_to_controller: the test runtime's own time.
+//   navigation_to_first_script: the harness loading the document.
+//
+//   node tools/bench-startup.mjs [runs]    (default 7; needs DISPLAY)
+import { execFile, spawn } from "node:child_process";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/runtime-harness.mjs";
+
+const DOCUMENT_START = "__vxDocumentStart";
+
+// Notes when the document's first script runs, on the wall clock.
+class TimedHarness extends RuntimeHarness {
+  async createView() {
+    await super.createView();
+    await this.page.addInitScript({
+      content: `Object.defineProperty(window, "${DOCUMENT_START}", {
+        value: performance.timeOrigin + performance.now(),
+      });`,
+    });
+  }
+}
+
+// Each init script added before the navigation with the host's wait for its
+// confirmation, in the order added.
+function initScriptWaits(harness, until) {
+  const confirmed = new Map(harness.recordsOf("scriptAdded").map((r) => [r.id, r.at.qpcMs]));
+  return harness
+    .recordsOf("addScript")
+    .filter((r) => r.at.qpcMs <= until && confirmed.has(r.id))
+    .map((r) => ({ at: r.at.qpcMs, wait: Math.min(confirmed.get(r.id), until) - r.at.qpcMs }));
+}
+
+async function measureSetup(prefix) {
+  const harness = new TimedHarness({ headed: false });
+  await harness.listen();
+  try {
+    const launched = performance.timeOrigin + performance.now();
+    const run = harness.runSetup(prefix);
+    const environment = await harness.waitForRecord("environment");
+    const controller = await harness.waitForRecord("controllerCompleted");
+    const navigation = await harness.waitForRecord("navigateToString");
+    const page = await harness.waitForPage();
+    const message = await harness.waitForRecord("webMessage");
+    const documentStart = await page.evaluate((name) => window[name], DOCUMENT_START);
+    harness.closeWindow();
+    const { code } = await run.exited;
+    if (code !== 0) throw new Error(`the setup program ended with status ${code}`);
+
+    const start = environment.processStart;
+    const toNavigation = navigation.at.qpcMs - controller.at.qpcMs;
+    const scripts = initScriptWaits(harness, navigation.at.qpcMs);
+    const waits = scripts.reduce((sum, s) => sum + s.wait, 0);
+    return {
+      wine_launch_to_process_start: start - launched,
+      startup_to_first_script: documentStart - start,
+      startup_to_first_message: message.at.epochMs - start,
+      own_code_before_environment: environment.at.epochMs - start,
+      runtime_environment_to_controller: controller.at.qpcMs - environment.at.qpcMs,
+      own_code_controller_to_navigation: toNavigation,
+      own_code_controller_to_first_init_script: scripts[0].at - controller.at.qpcMs,
+      own_code_controller_to_navigation_waiting_for_first_init_script: scripts[0].wait,
+      own_code_controller_to_navigation_waiting_for_other_init_scripts: waits - scripts[0].wait,
+      own_code_controller_to_navigation_without_waits: toNavigation - waits,
+      init_scripts: scripts.length,
+      navigation_to_first_script: documentStart - navigation.at.epochMs,
+    };
+  } finally {
+    await harness.close();
+  }
+}
+
+async function measureWine(prefix) {
+  const probe = join(buildDir, "tests", "support", "startup_probe.exe");
+  const { stdout } = await promisify(execFile)("wine", [probe], {
+    env: { ...process.env, ...prefix.env },
+  });
+  const { entry, apartment, windowShown } = JSON.parse(stdout);
+  return {
+    wine_process_start_to_entry: entry,
+    wine_process_start_to_com_apartment: apartment,
+    wine_process_start_to_window_shown: windowShown,
+  };
+}
+
+const FIRST_RUN_KEYS = [
+  "startup_to_first_script",
+  "own_code_before_environment",
+  "own_code_controller_to_navigation",
+  "own_code_controller_to_navigation_without_waits",
+];
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const round = (value) => Math.round(value * 10) / 10;
+
+function summary(samples) {
+  const lines = [];
+  for (const key of Object.keys(samples[0])) {
+    const values = samples.map((s) => s[key]);
+    if (key === "init_scripts") {
+      lines.push(`${key}=${median(values)}`);
+      continue;
+    }
+    lines.push(`${key}_ms_median=${round(median(values))}`);
+    lines.push(`${key}_ms_max=${round(Math.max(...values))}`);
+  }
+  return lines;
+}
+
+// The server goes into the background holding whatever output it was given,
+// so it gets none.
+function wineserver(prefix, option) {
+  const child = spawn("wineserver", [option], {
+    env: { ...process.env, ...prefix.env },
+    stdio: "ignore",
+  });
+  return new Promise((resolve) => child.on("exit", resolve));
+}
+
+async function main() {
+  const runs = Number(process.argv[2] ?? 7);
+  if (!Number.isInteger(runs) || runs < 1) throw new Error("runs: a positive whole number");
+  const prefix = await createTestPrefix();
+  for (const signal of ["SIGINT", "SIGTERM"])
+    process.once(signal, () => prefix.remove().then(() => process.exit(1)));
+  try {
+    // The first run also starts the prefix's Wine server and fills caches.
+    const first = await measureSetup(prefix);
+    // From here on the Wine server stays, as a running system's services do.
+    await wineserver(prefix, "-w");
+    await wineserver(prefix, "-p");
+    const setupRuns = [];
+    const wineRuns = [];
+    for (let i = 0; i < runs; i++) {
+      setupRuns.push(await measureSetup(prefix));
+      wineRuns.push(await measureWine(prefix));
+    }
+    const beyondWine =
+      median(setupRuns.map((s) => s.own_code_before_environment)) -
+      median(wineRuns.map((s) => s.wine_process_start_to_window_shown));
+    const { stdout: wine } = await promisify(execFile)("wine", ["--version"]);
+    const lines = [
+      `runs=${runs}`,
+      `wine=${wine.trim()}`,
+      ...summary(setupRuns),
+      `own_code_before_environment_beyond_wine_ms_median=${round(beyondWine)}`,
+      ...summary(wineRuns),
+      ...FIRST_RUN_KEYS.map((key) => `first_run_${key}_ms=${round(first[key])}`),
+    ];
+    process.stdout.write(`${lines.join("\n")}\n`);
+  } finally {
+    await prefix.remove();
+  }
+}
+
+main().then(
+  () => process.exit(0),
+  (error) => {
+    process.stderr.write(`${error.stack ?? error}\n`);
+    process.exit(1);
+  },
+);
