@@ -206,7 +206,9 @@ json folders() {
 
 int press(const std::string& window, const std::string& command) {
   auto handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(window)));
-  return PostMessageW(handle, WM_COMMAND, std::stoul(command), 0) ? 0 : 1;
+  bool posted = PostMessageW(handle, WM_COMMAND, std::stoul(command), 0);
+  print({{"posted", posted}});
+  return posted ? 0 : 1;
 }
 
 // The file stays open until the test closes our stdin.

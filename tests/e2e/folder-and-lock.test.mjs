@@ -1,0 +1,105 @@
+// The real setup program with a folder the user picks through the folder
+// browser (our powershell.exe answers for it), and an installation that
+// meets a locked program file: the page shows why and offers to try again.
+import assert from "node:assert/strict";
+import { appendFileSync, readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { UNINSTALL_KEY, holdFile, registryKeys } from "../support/e2e-prefix-state.mjs";
+import {
+  applicationImage,
+  checklist,
+  createSetupPrefix,
+  expectCleanEnd,
+  hostEvents,
+  openSetup,
+} from "../support/e2e-session.mjs";
+import { windowsPath } from "../support/wine-prefix.mjs";
+
+let prefix;
+const image = applicationImage();
+const PICKED = "C:\\Eigene Programme";
+const FOLDER = `${PICKED}\\VANTORIX`;
+const EXE = `${FOLDER}\\VANTORIX.exe`;
+
+before(async () => {
+  prefix = await createSetupPrefix();
+});
+after(() => prefix?.remove());
+
+const ticked = (...names) => names.map((name) => ({ mark: "✓", name, failed: false }));
+const WITH_SHORTCUTS = ticked(
+  "VANTORIX.exe installiert",
+  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
+  "Verknüpfung im Startmenü",
+  "Verknüpfung auf dem Desktop",
+);
+
+async function finishWithoutLaunch(prefix, session) {
+  await session.page.uncheck("#launch");
+  await session.page.locator("#s4 button", { hasText: "Fertig" }).click();
+  await expectCleanEnd(prefix, session);
+}
+
+test("a folder picked in the folder browser gets its own VANTORIX folder, and the installation lands there", async (t) => {
+  const log = join(prefix.folder, "picker-run.json");
+  const session = await openSetup(t, prefix, {
+    env: { VX_FAKE_PS_PICK: PICKED, VX_FAKE_PS_LOG: windowsPath(log) },
+  });
+  const { page } = session;
+  await page.locator("#s1 button", { hasText: "Optionen" }).click();
+  const offered = await page.inputValue("#dir");
+  await page.locator("#s2 button", { hasText: "Ändern" }).click();
+  await page.waitForFunction(
+    (expected) => document.getElementById("dir").value === expected,
+    FOLDER,
+  );
+  // The picker opened on the folder the field held.
+  const run = JSON.parse(readFileSync(log, "utf8"));
+  assert.ok(run.environment.includes(`CK_START=${offered}`), run.environment.join("\n"));
+  assert.deepEqual(
+    hostEvents(session.harness).filter((e) => e.event === "picked"),
+    [{ event: "picked", payload: PICKED }],
+  );
+
+  await page.locator("#s2 button", { hasText: "Installieren" }).click();
+  await page.waitForSelector("#s4.on");
+  assert.deepEqual(await checklist(page), WITH_SHORTCUTS);
+  const entry = (await registryKeys(prefix, UNINSTALL_KEY))[UNINSTALL_KEY];
+  assert.deepEqual(entry.InstallLocation, { type: "REG_SZ", data: FOLDER });
+  assert.ok(readFileSync(prefix.unixPath(EXE)).equals(image));
+  await finishWithoutLaunch(prefix, session);
+});
+
+test("a program file held open shows the locked-file message and the retry button; after release the retry succeeds", async (t) => {
+  appendFileSync(prefix.unixPath(EXE), "an older build");
+  const lock = await holdFile(prefix, EXE);
+  t.after(() => lock.release());
+  const session = await openSetup(t, prefix);
+  const { page, harness } = session;
+  assert.equal(await page.textContent("#go1"), "Aktualisieren");
+
+  await page.click("#go1");
+  await page.waitForSelector("#retry:visible");
+  assert.deepEqual(
+    await page.$$eval("#perr .note", (notes) => notes.map((n) => [n.className, n.textContent])),
+    [["note err", "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"]],
+  );
+  assert.equal(await page.textContent("#pmsg"), "Programmdateien werden kopiert …");
+  const failed = hostEvents(harness);
+  assert.deepEqual(
+    failed.filter((e) => e.event !== "progress").map((e) => e.event),
+    ["error"],
+  );
+  // Nothing half-written stays behind, and the locked file is untouched.
+  assert.deepEqual(readdirSync(prefix.unixPath(FOLDER)), ["VANTORIX.exe"]);
+  assert.ok(!readFileSync(prefix.unixPath(EXE)).equals(image));
+
+  await lock.release();
+  await page.click("#retry");
+  await page.waitForSelector("#s4.on");
+  assert.deepEqual(await checklist(page), WITH_SHORTCUTS);
+  assert.equal(hostEvents(harness).at(-1).event, "done");
+  assert.ok(readFileSync(prefix.unixPath(EXE)).equals(image));
+  await finishWithoutLaunch(prefix, session);
+});

@@ -1,0 +1,184 @@
+// How the real setup program ends: closed by the user in the middle of an
+// installation, handing over to the application's uninstaller, refusing the
+// uninstaller when there is none, and a browser runtime that cannot start.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import {
+  RUN_KEY,
+  UNINSTALL_KEY,
+  endPrograms,
+  knownFolders,
+  poll,
+  prefixState,
+  probe,
+  processesNamed,
+  registryKeys,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import {
+  IMAGE_FILE,
+  checklist,
+  createSetupPrefix,
+  endsWithin,
+  expectCleanEnd,
+  fakePowerShell,
+  hostEvents,
+  openSetup,
+} from "../support/e2e-session.mjs";
+import { startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+let prefix;
+let folders;
+
+before(async () => {
+  prefix = await createSetupPrefix();
+  folders = await knownFolders(prefix);
+});
+after(() => prefix?.remove());
+
+// An installation as an earlier setup left it, with only what the uninstall
+// call reads: the version and the location.
+async function recordInstallation(folder) {
+  const key = `HKCU\\${UNINSTALL_KEY}`;
+  for (const [name, data] of [
+    ["DisplayVersion", "2.1.0"],
+    ["InstallLocation", folder],
+  ])
+    await prefix.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f"]);
+}
+
+test("closed while it installs, the setup finishes the installation and then ends by itself", async (t) => {
+  // Each shortcut takes PowerShell 1.5 s, long enough to press close during one.
+  const session = await openSetup(t, prefix, { env: fakePowerShell({ VX_FAKE_PS_DELAY: "1500" }) });
+  const { page, harness } = session;
+  const desktopLink = `${folders.desktop}\\VANTORIX.lnk`;
+  await page.locator("#s1 button", { hasText: "Optionen" }).click();
+  await page.check("#auto");
+  await page.locator("#s2 button", { hasText: "Installieren" }).click();
+  await page.waitForFunction(
+    () => document.getElementById("pmsg").textContent === "Verknüpfungen werden erstellt …",
+  );
+  harness.closeWindow();
+  assert.equal(prefix.exists(desktopLink), false, "closed before the shortcuts were made");
+
+  await expectCleanEnd(prefix, session);
+  const events = hostEvents(harness);
+  assert.deepEqual(
+    events.slice(-3).map((e) => e.event),
+    ["checks", "progress", "done"],
+  );
+  // The window closed only after the page had the outcome.
+  const doneAt = harness.records.findIndex(
+    (r) => r.kind === "executeScript" && r.script.startsWith('window.__ev("done"'),
+  );
+  assert.ok(doneAt >= 0 && doneAt < harness.records.findIndex((r) => r.kind === "close"));
+  assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
+  assert.equal((await checklist(page)).length, 5);
+
+  const exe = `${folders.localAppData}\\Programs\\VANTORIX\\VANTORIX.exe`;
+  const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
+  assert.equal(keys[UNINSTALL_KEY].DisplayVersion.data, "2.2.0");
+  assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
+  assert.ok(prefix.exists(exe));
+  assert.ok(prefix.exists(desktopLink));
+});
+
+const OLD_FOLDER = "C:\\Alt\\VANTORIX";
+
+test("removing without an installed program is refused: the window stays and the page is unchanged until closed", async (t) => {
+  mkdirSync(prefix.unixPath(OLD_FOLDER), { recursive: true });
+  await recordInstallation(OLD_FOLDER);
+  const session = await openSetup(t, prefix);
+  const { page, harness, run } = session;
+  const before = await page.$eval("#s1", (pane) => pane.innerHTML);
+  assert.equal(await page.textContent("#footL"), "VANTORIX stattdessen entfernen");
+
+  await page.click("#footL .link");
+  await harness.waitForRecord(
+    "executeScript",
+    (r) => r.script.includes("settle(") && r.script.includes("VANTORIX wurde nicht gefunden"),
+  );
+  assert.equal(
+    await page.evaluate(() =>
+      setupUninstall().then(
+        () => "resolved",
+        (message) => message,
+      ),
+    ),
+    "VANTORIX wurde nicht gefunden",
+  );
+  assert.equal(await endsWithin(run, 1500), false, "the setup still runs");
+  assert.equal(await page.$eval("#s1", (pane) => pane.innerHTML), before);
+  assert.ok(await page.isVisible("#s1"));
+  assert.deepEqual(await applicationsRunning(), []);
+
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
+
+async function applicationsRunning() {
+  const state = await prefixState(prefix);
+  return processesNamed(state, "VANTORIX.exe").map((app) => ({
+    path: app.path,
+    text: windowsOf(state, [app.pid])
+      .map((w) => w.text)
+      .join("\n"),
+  }));
+}
+
+test("removing hands over to the installed program with --uninstall and ends the setup", async (t) => {
+  t.after(() => endPrograms(prefix, "VANTORIX.exe"));
+  copyFileSync(IMAGE_FILE, prefix.unixPath(`${OLD_FOLDER}\\VANTORIX.exe`));
+  const session = await openSetup(t, prefix);
+  await session.page.click("#footL .link");
+  await expectCleanEnd(prefix, session);
+
+  const [app] = await poll(
+    async () => {
+      const apps = await applicationsRunning();
+      return apps.length === 1 && apps[0].text !== "" && apps;
+    },
+    { what: "the uninstaller's window" },
+  );
+  assert.equal(app.path.toLowerCase(), `${OLD_FOLDER}\\VANTORIX.exe`.toLowerCase());
+  assert.match(app.text, /\nDeinstallation angefordert \(--uninstall\)$/);
+});
+
+test("a runtime that cannot make its environment gives one message box, then the setup ends and removes its browser data", async (t) => {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  // A leftover of an earlier run, which this run removes as well.
+  const dataFolder = `${folders.temp}VANTORIX-Setup-webview`;
+  mkdirSync(join(prefix.unixPath(dataFolder), "Default"), { recursive: true });
+  writeFileSync(join(prefix.unixPath(dataFolder), "Default", "Preferences"), "{}");
+
+  const run = harness.runSetup(prefix, { fail: "environment", env: fakePowerShell() });
+  const environment = await harness.waitForRecord("environment");
+  assert.equal(environment.userDataFolder, dataFolder);
+  const boxes = await poll(
+    async () => {
+      const state = await prefixState(prefix);
+      const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
+      const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
+      return found.length > 0 && found;
+    },
+    { what: "the message box" },
+  );
+  assert.equal(boxes.length, 1);
+  const [box] = boxes;
+  assert.equal(box.title, "VANTORIX Setup");
+  const texts = box.controls.filter((c) => c.className.toLowerCase() === "static");
+  assert.ok(
+    texts.some((c) => c.text === "Setup konnte nicht starten (WebView2)."),
+    JSON.stringify(box.controls),
+  );
+  assert.equal(await endsWithin(run, 0), false, "waits for the user");
+  assert.ok(prefix.exists(dataFolder));
+
+  assert.deepEqual(await probe(prefix, "press", String(box.handle), "1"), { posted: true });
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.equal(prefix.exists(dataFolder), false);
+  assert.equal(harness.recordsOf("controllerCreated").length, 0);
+});
