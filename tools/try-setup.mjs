@@ -100,12 +100,20 @@ async function main() {
   say("Preparing a throwaway Wine prefix with the test browser runtime…");
   const prefix = await createTestPrefix();
   let harness;
-  const cleanUp = async () => {
-    await harness?.close().catch(() => {});
-    await prefix.remove();
-  };
-  process.once("SIGINT", () => cleanUp().then(() => process.exit(130)));
-  process.once("SIGTERM", () => cleanUp().then(() => process.exit(143)));
+  let cleaning;
+  const cleanUp = () =>
+    (cleaning ??= (async () => {
+      await harness?.close().catch(() => {});
+      await prefix.remove();
+    })());
+  for (const [signal, status] of [
+    ["SIGINT", 130],
+    ["SIGTERM", 143],
+  ])
+    process.once(signal, () => {
+      say("Interrupted: removing the prefix…");
+      cleanUp().finally(() => process.exit(status));
+    });
   try {
     if (mode === "interactive") await leaveFramesToWindowManager(prefix);
     harness = await startRuntimeHarness(
@@ -117,6 +125,7 @@ async function main() {
     if (folder) say(`Screenshots of each pane go to ${folder}/`);
     const { code, signal } =
       mode === "interactive" ? await interactive(harness, run) : await walk(harness, run, folder);
+    if (cleaning) return new Promise(() => {}); // interrupted: the handler ends the process
     say(`VANTORIX-Setup.exe ended with exit status ${code ?? signal}`);
     for (const line of await installedReport(prefix)) say(line);
     const problems = harness.errors.map((e) => e.message);

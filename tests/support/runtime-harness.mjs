@@ -336,7 +336,18 @@ export class RuntimeHarness {
     await page.addInitScript({ content: WEBVIEW_SCRIPT });
     await context.route("**/*", (route) => this.route(route));
     this.page = page;
-    if (this.liveFrames) this.frameTimer = setInterval(() => this.pushFrame(), this.liveFrames);
+    // The runtime reads its line in order, so a frame it has not painted yet
+    // holds up everything sent after it (the page's messages, confirmations).
+    // A live frame is sent only once the last one is through: the runtime
+    // answers a question only after it.
+    if (this.liveFrames)
+      this.frameTimer = setInterval(() => {
+        if (this.liveFrame || this.closed) return;
+        this.liveFrame = this.pushFrame()
+          .then(() => this.request({ type: "inspectWindow" }))
+          .catch(() => {})
+          .finally(() => (this.liveFrame = null));
+      }, this.liveFrames);
   }
 
   async resize({ width, height }) {
