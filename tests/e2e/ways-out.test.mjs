@@ -69,11 +69,11 @@ test("closed while it installs, the setup finishes the installation and then end
     events.slice(-3).map((e) => e.event),
     ["checks", "progress", "done"],
   );
-  // The window closed only after the page had the outcome.
-  const doneAt = harness.records.findIndex(
-    (r) => r.kind === "executeScript" && r.script.startsWith('window.__ev("done"'),
-  );
-  assert.ok(doneAt >= 0 && doneAt < harness.records.findIndex((r) => r.kind === "close"));
+  // Asked to close before the outcome, the window closed only after the page had it.
+  const at = (test) => harness.records.findIndex(test);
+  const askedAt = at((r) => r.kind === "closeWindowRequested");
+  const doneAt = at((r) => r.kind === "executeScript" && r.script.startsWith('window.__ev("done"'));
+  assert.ok(askedAt >= 0 && askedAt < doneAt && doneAt < at((r) => r.kind === "close"));
   assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
   assert.equal((await checklist(page)).length, 5);
 

@@ -1,0 +1,100 @@
+// The page's calls into the real setup program: wrong arguments are refused
+// with the binding's or the JSON decoder's message and do nothing, and the
+// help link opens the product site through the shell, where no other
+// address may go.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { UNINSTALL_KEY, poll, registryKeys } from "../support/e2e-prefix-state.mjs";
+import { recordBrowser } from "../support/e2e-shell.mjs";
+import {
+  createSetupPrefix,
+  endsWithin,
+  expectCleanEnd,
+  hostEvents,
+  openSetup,
+} from "../support/e2e-session.mjs";
+
+let prefix;
+
+before(async () => {
+  prefix = await createSetupPrefix();
+});
+after(() => prefix?.remove());
+
+// How a call of the page settles: { resolved: value } or { rejected: reason }.
+function settle(page, call) {
+  return page.evaluate(
+    `(${call}).then((value) => ({ resolved: value }), (reason) => ({ rejected: reason }))`,
+  );
+}
+
+test("calls with wrong arguments are rejected with the binding's or the decoder's message and start nothing", async (t) => {
+  const session = await openSetup(t, prefix);
+  const { page, harness, run } = session;
+  const mismatch = { rejected: "function arguments mismatch" };
+  const calls = [
+    ["setupInfo(1)", mismatch],
+    ["setupInstall()", mismatch],
+    ["setupInstall({}, {})", mismatch],
+    ["setupClose(true)", mismatch],
+    [
+      'setupInstall("x")',
+      { rejected: "[json.exception.type_error.302] type must be object, but is string" },
+    ],
+    [
+      "setupInstall({ dir: 5 })",
+      { rejected: "[json.exception.type_error.302] type must be string, but is number" },
+    ],
+    [
+      'setupInstall({ dir: "", desktop: "ja" })',
+      { rejected: "[json.exception.type_error.302] type must be boolean, but is string" },
+    ],
+    [
+      "setupOpen(5)",
+      { rejected: "[json.exception.type_error.302] type must be string, but is number" },
+    ],
+  ];
+  for (const [call, expected] of calls) assert.deepEqual(await settle(page, call), expected, call);
+  // The bridge still answers well-formed calls.
+  assert.equal((await settle(page, "setupInfo()")).resolved.version, "2.2.0");
+
+  // No installation started: no event, no entry, and the window stays.
+  assert.equal(await endsWithin(run, 1500), false);
+  assert.deepEqual(hostEvents(harness), []);
+  assert.deepEqual(await registryKeys(prefix, UNINSTALL_KEY), { [UNINSTALL_KEY]: null });
+  assert.ok(await page.isVisible("#s1"));
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
+
+test("the help link opens the product site in the user's browser; other addresses open nothing", async (t) => {
+  const browser = await recordBrowser(prefix);
+  const session = await openSetup(t, prefix);
+  const { page, harness } = session;
+  const site = await page.evaluate(() => info.site);
+  assert.match(site, /^https:\/\//);
+  const refused = [
+    `${site}.evil.example`,
+    `${site}@evil.example/#anleitung`,
+    "https://other.example",
+    `https://other.example/?next=${site}`,
+    site.toUpperCase(),
+    `${site.replace("https://", "HTTPS://")}/#anleitung`,
+    site.slice(0, -1),
+    "",
+  ];
+  for (const url of refused)
+    assert.deepEqual(await settle(page, `setupOpen(${JSON.stringify(url)})`), { resolved: null });
+
+  await page.click("#go1");
+  await page.waitForSelector("#s4.on");
+  await page.locator("#s4 a", { hasText: new URL(site).host }).click();
+  const help = `${site}/#anleitung`;
+  await poll(async () => browser.opened().includes(help), { what: "the help page opened" });
+  // Whatever the refused addresses would have started has had its time too.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.deepEqual(browser.opened(), [help]);
+
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
