@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "utf_text.h"
 #include "support/fake_powershell.h"
 
 namespace fake = vx::test::fake_ps;
@@ -21,15 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty())
-    return {};
-  int size = static_cast<int>(text.size());
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
-  return out;
-}
+using vx::test::utf8;
 
 // Set, even to empty text: the size asked for then counts the NUL.
 bool hasVariable(const char* name) {

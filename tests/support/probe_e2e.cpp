@@ -22,30 +22,14 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "utf_text.h"
 
 using nlohmann::json;
 
 namespace {
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty())
-    return {};
-  int size = static_cast<int>(text.size());
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring wide(std::string_view text) {
-  if (text.empty())
-    return {};
-  int size = static_cast<int>(text.size());
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), n);
-  return out;
-}
+using vx::test::utf8;
+using vx::test::wide;
 
 void print(const json& value) {
   std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "utf_text.h"
+
 namespace vx::test_runtime {
 
 using Json = nlohmann::ordered_json;
 
-std::string utf8(std::wstring_view text);
-std::wstring wide(std::string_view text);
+using vx::test::utf8;
+using vx::test::wide;
 // An environment variable of the process, empty when unset.
 std::string variable(const wchar_t* name);
 
