@@ -10,6 +10,7 @@
 #include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/install_fixture.h"
+#include "support/message_box.h"
 #include "support/registry_fixture.h"
 
 using namespace vx;
@@ -45,6 +46,18 @@ SilentRun runSetup(const std::string& arguments) {
   return run;
 }
 
+// Without the switch the interactive setup starts instead. This prefix has no
+// browser runtime, so it ends in its one box, answered here as a user would.
+DWORD runInteractive(const std::string& arguments) {
+  RunningProgram setup(buildPath("VANTORIX-Setup.exe"), arguments);
+  FoundBox box = waitForMessageBox(setup);
+  REQUIRE(box.window);
+  CHECK(box.caption == "VANTORIX Setup");
+  CHECK(box.text == "Setup konnte nicht starten (WebView2).");
+  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  return setup.wait(10000);
+}
+
 // Every test installs into the default folder under a LOCALAPPDATA of its own.
 struct SilentProfile : CleanProfile {
   ScopedVariable localAppData{"LOCALAPPDATA", temp() / "Local"};
@@ -66,8 +79,8 @@ TEST_CASE("the silent switch, in any case and position, updates without a window
   for (const Case& c : cases) {
     INFO(std::string(c.arguments));
     SilentProfile profile;
-    SilentRun run = runSetup(c.arguments);
-    CHECK(run.exitCode == 0);
+    DWORD exitCode = c.silent ? runSetup(c.arguments).exitCode : runInteractive(c.arguments);
+    CHECK(exitCode == 0);
     CHECK(exists(profile.defaultExe) == c.silent);
     CHECK(keyExists(kEntry) == c.silent);
   }
