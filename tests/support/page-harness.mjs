@@ -53,19 +53,20 @@ export function pageSource(name) {
   return readFileSync(join(pageDir, name), "utf8");
 }
 
+// Debian's Chromium, kept off the network: this machine reaches no browser
+// service, and nothing may be downloaded.
+export const BROWSER_FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-quic",
+];
+
 export function launchBrowser() {
-  return chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      "--disable-quic",
-    ],
-  });
+  return chromium.launch({ executablePath: "/usr/bin/chromium", args: BROWSER_FLAGS });
 }
 
 const hostScript = readFileSync(join(root, "tests", "support", "page-host.js"), "utf8");

@@ -20,6 +20,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
+import { BROWSER_FLAGS } from "./page-harness.mjs";
 import { decodePng } from "./png.mjs";
 import { buildDir, windowsPath } from "./wine-prefix.mjs";
 
@@ -49,16 +50,6 @@ const WEBVIEW_SCRIPT = `(() => {
     value: (data) => target.dispatchEvent(new MessageEvent("message", { data })),
   });
 })();`;
-
-const BROWSER_FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--no-first-run",
-  "--disable-quic",
-];
 
 /**
  * Starts a harness: a TCP server on 127.0.0.1 for the test runtime, and
