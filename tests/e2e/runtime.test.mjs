@@ -127,7 +127,10 @@ test("navigations and windows that the page starts go to the host first", async 
         assert.equal(request.handled, !carriedOut);
         await until(() => harness.openedWindows.length + harness.refusedWindows.length > 0);
         assert.deepEqual(harness.openedWindows, carriedOut ? [uri] : []);
-        assert.equal(page.context().pages().length, carriedOut ? 2 : 1);
+        // Playwright learns of an opened window a moment after its first request.
+        const pages = carriedOut ? 2 : 1;
+        await until(() => page.context().pages().length >= pages);
+        assert.equal(page.context().pages().length, pages);
       }
       assert.equal(await closeAndWait(harness, run), 0);
     });
