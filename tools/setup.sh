@@ -3,7 +3,9 @@
 # machine: the mingw-w64 cross compiler, Wine, a virtual display, the header
 # libraries, Chromium for the page tests, xwd for screenshots of the virtual
 # display in the end-to-end tests (with Wine's own fonts, whose Marlett draws
-# the window frames' caption buttons), and the tests' npm packages.
+# the window frames' caption buttons), openssl and osslsigncode for the test
+# certificate authority that signs the runtime tests' downloads, and the
+# tests' npm packages.
 # Safe to run again; only what is missing is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin
   chromium fonts-noto-color-emoji
+  openssl osslsigncode
 )
 # A Node.js that came with the machine, not from a package, serves as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

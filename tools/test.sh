@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs every test: the C++ tests under Wine (one throwaway prefix per run), the
-# page tests in Chromium, and the end-to-end tests (the real setup program
-# under Wine with our test browser runtime, its page in Chromium). Installs
-# what they need first.
+# page tests in Chromium, the runtime gate's tests (download, signature check
+# and bootstrap against local servers under Wine), and the end-to-end tests
+# (the real setup program under Wine with our test browser runtime, its page in
+# Chromium). Installs what they need first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -11,6 +12,8 @@ status=0
 tools/check_format.sh || status=1
 (cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
 npm run --silent test:page || status=1
+VX_BUILD_DIR="$PWD/build" xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+  npm run --silent test:runtime || status=1
 VX_BUILD_DIR="$PWD/build" xvfb-run -a --server-args="-screen 0 1280x1024x24" \
   npm run --silent test:e2e || status=1
 exit $status

@@ -30,11 +30,14 @@ export function windowsPath(unixPath) {
 }
 
 /**
- * Creates a fresh prefix and registers the test runtime in it. Call remove()
- * when done (it stops the prefix's Wine server and deletes everything).
+ * Creates a fresh prefix and registers the test runtime in it, unless told
+ * to leave the prefix without a browser runtime (as a bare Windows 10 may
+ * be). Call remove() when done (it stops the prefix's Wine server and
+ * deletes everything).
+ * @param {{ runtime?: boolean }} [options]
  * @returns {Promise<WinePrefix>}
  */
-export async function createTestPrefix() {
+export async function createTestPrefix({ runtime = true } = {}) {
   const folder = mkdtempSync(join(tmpdir(), "vx-e2e-"));
   const env = {
     WINEPREFIX: join(folder, "wine"),
@@ -48,7 +51,7 @@ export async function createTestPrefix() {
   await prefix.exec("wineserver", ["-w"]);
   await prefix.drawOwnFrames();
   prefix.addWineFonts();
-  await prefix.registerRuntime(join(buildDir, "test-runtime"));
+  if (runtime) await prefix.registerRuntime(join(buildDir, "test-runtime"));
   return prefix;
 }
 
