@@ -1,0 +1,158 @@
+// A throwaway certificate authority for the runtime gate's tests, made with
+// openssl at test time: it issues the local HTTPS servers' certificates and
+// the code-signing certificates that osslsigncode signs test downloads with.
+// A prefix trusts it only when a test says so (trustAuthority).
+import { execFile } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { buildDir, windowsPath } from "./wine-prefix.mjs";
+
+const run = promisify(execFile);
+
+/**
+ * Makes a new root authority in `folder` (created if missing).
+ * @returns {Promise<TestAuthority>}
+ */
+export async function createTestAuthority(folder, name = "VANTORIX Test Root") {
+  mkdirSync(folder, { recursive: true });
+  const authority = new TestAuthority(folder, name);
+  await authority.create();
+  return authority;
+}
+
+/** Makes the prefix trust the authority's root, as an administrator would. */
+export async function trustAuthority(prefix, authority) {
+  await prefix.exec("wine", [
+    join(buildDir, "test-support", "trust-root.exe"),
+    windowsPath(authority.derPath),
+  ]);
+}
+
+export class TestAuthority {
+  constructor(folder, name) {
+    this.folder = folder;
+    this.name = name;
+    this.keyPath = join(folder, "root.key");
+    /** The root certificate, PEM. */
+    this.certPath = join(folder, "root.pem");
+    /** The root certificate, DER (what Windows' stores take). */
+    this.derPath = join(folder, "root.der");
+    this.issued = 0;
+  }
+
+  async create() {
+    await run("openssl", [
+      "req",
+      "-x509",
+      "-newkey",
+      "rsa:2048",
+      "-nodes",
+      "-days",
+      "30",
+      "-subj",
+      `/O=VANTORIX Tests/CN=${this.name}`,
+      "-addext",
+      "basicConstraints=critical,CA:TRUE",
+      "-addext",
+      "keyUsage=critical,keyCertSign,cRLSign",
+      "-keyout",
+      this.keyPath,
+      "-out",
+      this.certPath,
+    ]);
+    await run("openssl", ["x509", "-in", this.certPath, "-outform", "DER", "-out", this.derPath]);
+  }
+
+  /**
+   * A certificate for a local HTTPS server.
+   * @returns {Promise<{ certPath: string, keyPath: string }>}
+   */
+  issueServer(hostName = "localhost") {
+    return this.issue(`/CN=${hostName}`, [
+      "basicConstraints=critical,CA:FALSE",
+      "keyUsage=critical,digitalSignature,keyEncipherment",
+      "extendedKeyUsage=serverAuth",
+      `subjectAltName=DNS:${hostName},IP:127.0.0.1`,
+    ]);
+  }
+
+  /**
+   * A code-signing certificate issued to a publisher.
+   * @param {{ organization?: string, commonName: string }} subject
+   * @returns {Promise<{ certPath: string, keyPath: string }>}
+   */
+  issueCodeSigning({ organization, commonName }) {
+    const parts = [];
+    if (organization !== undefined) parts.push(`/O=${organization}`);
+    parts.push(`/CN=${commonName}`);
+    return this.issue(parts.join(""), [
+      "basicConstraints=critical,CA:FALSE",
+      "keyUsage=critical,digitalSignature",
+      "extendedKeyUsage=codeSigning",
+    ]);
+  }
+
+  async issue(subject, extensions) {
+    const base = join(this.folder, `issued-${++this.issued}`);
+    const paths = { keyPath: `${base}.key`, certPath: `${base}.pem` };
+    const extensionsPath = `${base}.ext`;
+    writeFileSync(extensionsPath, extensions.join("\n") + "\n");
+    await run("openssl", [
+      "req",
+      "-new",
+      "-newkey",
+      "rsa:2048",
+      "-nodes",
+      "-subj",
+      subject,
+      "-keyout",
+      paths.keyPath,
+      "-out",
+      `${base}.csr`,
+    ]);
+    await run("openssl", [
+      "x509",
+      "-req",
+      "-in",
+      `${base}.csr`,
+      "-CA",
+      this.certPath,
+      "-CAkey",
+      this.keyPath,
+      "-set_serial",
+      String(1000 + this.issued),
+      "-days",
+      "30",
+      "-extfile",
+      extensionsPath,
+      "-out",
+      paths.certPath,
+    ]);
+    return paths;
+  }
+
+  /**
+   * Signs a Windows program with a certificate of this authority (SHA-256,
+   * no time stamp), the chain up to the root included.
+   */
+  async sign(inputExe, outputExe, signer) {
+    const chainPath = `${signer.certPath}.chain`;
+    writeFileSync(chainPath, readFileSync(signer.certPath) + readFileSync(this.certPath));
+    await run("osslsigncode", [
+      "sign",
+      "-certs",
+      chainPath,
+      "-key",
+      signer.keyPath,
+      "-h",
+      "sha256",
+      "-n",
+      "Test bootstrapper",
+      "-in",
+      inputExe,
+      "-out",
+      outputExe,
+    ]);
+  }
+}
