@@ -1,0 +1,32 @@
+#pragma once
+// What a verified Authenticode signature's certificate must also satisfy
+// before the program it signed may run.
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/status.h"
+
+namespace vx {
+
+// The system's text for a trust or certificate result code, followed by the
+// code in hexadecimal.
+std::string resultText(DWORD code);
+
+// The chain that the trust provider built for the signer ends in a root this
+// machine trusts, and every link of it holds. Time validity and revocation are
+// left to the provider, which judges them against the signature's time stamp
+// and the system's policy.
+Status checkSignerChain(PCCERT_CHAIN_CONTEXT chain);
+
+// The certificate may sign code: its usages name code signing or are not
+// limited at all.
+Status checkCodeSigningUsage(PCCERT_CONTEXT certificate);
+
+// An organisation (O) or common name (CN) of the certificate's subject equals
+// `publisher` exactly, letter case included.
+Status checkIssuedTo(PCCERT_CONTEXT certificate, std::string_view publisher);
+
+}  // namespace vx
