@@ -81,6 +81,14 @@ RunResult failed(Status status) {
   return result;
 }
 
+RunResult awaitExit(HANDLE process, const std::string& path) {
+  RunResult result;
+  WaitForSingleObject(process, INFINITE);
+  if (!GetExitCodeProcess(process, &result.exitCode))
+    result.status = windowsFailure("reading the exit status of " + path);
+  return result;
+}
+
 // Standard input and error on the null device, standard output on `output`;
 // no window, no console, and no handle inherited but these.
 Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
@@ -136,30 +144,42 @@ RunResult runHidden(const HiddenRun& run) {
   // Our copy of the write end would keep the pipe open after the child ends.
   outputWrite.reset();
 
-  RunResult result;
+  std::string captured;
   if (run.captureOutput)
-    result.output = readToEnd(outputRead.get());
-  WaitForSingleObject(process.get(), INFINITE);
-  if (!GetExitCodeProcess(process.get(), &result.exitCode))
-    result.status = windowsFailure("reading the exit status of " + path);
+    captured = readToEnd(outputRead.get());
+  RunResult result = awaitExit(process.get(), path);
+  result.output = std::move(captured);
   return result;
 }
 
-Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
-                     const std::string& workingFolder) {
+StartedProgram startProgram(const std::string& path, const std::vector<std::string>& arguments,
+                            const std::string& workingFolder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   std::wstring application = toWide(path);
   std::wstring line = toWide(commandLine(path, arguments));
   std::wstring folder = toWide(workingFolder);
   PROCESS_INFORMATION started{};
+  StartedProgram program;
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-    return windowsFailure("starting " + path);
+    program.status = windowsFailure("starting " + path);
+    return program;
   }
-  Handle process(started.hProcess);
+  program.process.reset(started.hProcess);
   Handle thread(started.hThread);
-  return Status::success();
+  return program;
+}
+
+Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder) {
+  return startProgram(path, arguments, workingFolder).status;
+}
+
+RunResult waitForExit(const StartedProgram& program, const std::string& path) {
+  if (!program.status.ok())
+    return failed(program.status);
+  return awaitExit(program.process.get(), path);
 }
 
 }  // namespace vx

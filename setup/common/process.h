@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/child_environment.h"
+#include "common/handles.h"
 #include "common/status.h"
 
 namespace vx {
@@ -37,5 +38,17 @@ RunResult runHidden(const HiddenRun& run);
 // waiting for it.
 Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
                      const std::string& workingFolder);
+
+// A program started as startDetached does, whose end the caller awaits.
+struct StartedProgram {
+  Status status = Status::success();
+  Handle process;  // empty when it could not be started
+};
+StartedProgram startProgram(const std::string& path, const std::vector<std::string>& arguments,
+                            const std::string& workingFolder = {});
+
+// Waits for the started program to end, without a time limit; its exit code,
+// or a failure when the program never ran or its status cannot be read.
+RunResult waitForExit(const StartedProgram& program, const std::string& path);
 
 }  // namespace vx

@@ -13,6 +13,7 @@
 #include "host/runtime_loader.h"
 #include "support/build_paths.h"
 #include "support/probe_runtime_record.h"
+#include "support/runtime_registrations.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -20,61 +21,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-// The runtime's keys, spelled out here rather than taken from the code under
-// test, so a wrong path in the code cannot agree with itself.
-struct Place {
-  HKEY root;
-  const char* edgeUpdate;
-};
-const Place kMachine{HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432Node\\Microsoft\\EdgeUpdate"};
-const Place kMachineNative{HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\EdgeUpdate"};
-const Place kUser{HKEY_CURRENT_USER, "Software\\Microsoft\\EdgeUpdate"};
-constexpr char kRuntimeId[] = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-
-std::string clientsKey(const Place& place) {
-  return std::string(place.edgeUpdate) + "\\Clients\\" + kRuntimeId;
-}
-std::string clientStateKey(const Place& place) {
-  return std::string(place.edgeUpdate) + "\\ClientState\\" + kRuntimeId;
-}
-
-void setText(HKEY root, const std::string& key, const char* name, const std::string& value) {
-  RegKey opened;
-  REQUIRE(RegCreateKeyExW(root, toWide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                          opened.put(), nullptr) == ERROR_SUCCESS);
-  std::wstring data = toWide(value);
-  REQUIRE(RegSetValueExW(opened.get(), toWide(name).c_str(), 0, REG_SZ,
-                         reinterpret_cast<const BYTE*>(data.c_str()),
-                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
-}
-
-// Every runtime registration the loader could read, gone before and after each
-// test. Wine runs programs as an administrator, so HKLM is writable here.
-class RuntimeRegistrations {
- public:
-  RuntimeRegistrations() { clear(); }
-  ~RuntimeRegistrations() { clear(); }
-  RuntimeRegistrations(const RuntimeRegistrations&) = delete;
-  RuntimeRegistrations& operator=(const RuntimeRegistrations&) = delete;
-
-  // Either value may be left out.
-  void add(const Place& place, std::optional<std::string> version,
-           std::optional<std::string> folder) {
-    if (version)
-      setText(place.root, clientsKey(place), "pv", *version);
-    if (folder)
-      setText(place.root, clientStateKey(place), "EBWebView", *folder);
-  }
-
- private:
-  static void clear() {
-    for (const Place& place : {kMachine, kMachineNative, kUser}) {
-      for (const std::string& key : {clientsKey(place), clientStateKey(place)})
-        RegDeleteTreeW(place.root, toWide(key).c_str());
-    }
-  }
-};
 
 const std::string kProbeFolder = buildPath("probe-runtime");
 const std::string kProbeDll = kProbeFolder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";

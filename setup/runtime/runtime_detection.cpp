@@ -1,0 +1,18 @@
+#include "runtime/runtime_detection.h"
+
+#include "common/webview2_registration.h"
+
+namespace vx {
+
+bool webview2Installed() {
+  // Machine-wide first: that is where a system-wide Evergreen install lives,
+  // and where an uninstall leaves "0.0.0.0" behind.
+  for (const EdgeUpdateLocation* location :
+       {&kMachineEdgeUpdate, &kMachineNativeEdgeUpdate, &kUserWowEdgeUpdate, &kUserEdgeUpdate}) {
+    if (isPresentVersion(webview2Version(*location)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace vx

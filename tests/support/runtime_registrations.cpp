@@ -1,0 +1,63 @@
+#include "support/runtime_registrations.h"
+
+#include <doctest/doctest.h>
+
+#include "common/handles.h"
+#include "common/text.h"
+
+namespace vx::test {
+
+namespace {
+
+constexpr char kRuntimeId[] = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+
+RegKey createKey(HKEY root, const std::string& key) {
+  RegKey opened;
+  REQUIRE(RegCreateKeyExW(root, toWide(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          opened.put(), nullptr) == ERROR_SUCCESS);
+  return opened;
+}
+
+void setValue(HKEY root, const std::string& key, const char* name, DWORD type, const void* data,
+              DWORD size) {
+  RegKey opened = createKey(root, key);
+  REQUIRE(RegSetValueExW(opened.get(), toWide(name).c_str(), 0, type,
+                         static_cast<const BYTE*>(data), size) == ERROR_SUCCESS);
+}
+
+void setText(HKEY root, const std::string& key, const char* name, const std::string& value) {
+  std::wstring data = toWide(value);
+  setValue(root, key, name, REG_SZ, data.c_str(),
+           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+}  // namespace
+
+std::string clientsKey(const Place& place) {
+  return std::string(place.edgeUpdate) + "\\Clients\\" + kRuntimeId;
+}
+
+std::string clientStateKey(const Place& place) {
+  return std::string(place.edgeUpdate) + "\\ClientState\\" + kRuntimeId;
+}
+
+void RuntimeRegistrations::add(const Place& place, std::optional<std::string> version,
+                               std::optional<std::string> folder) {
+  if (version)
+    setText(place.root, clientsKey(place), "pv", *version);
+  if (folder)
+    setText(place.root, clientStateKey(place), "EBWebView", *folder);
+}
+
+void RuntimeRegistrations::addNumericVersion(const Place& place, DWORD version) {
+  setValue(place.root, clientsKey(place), "pv", REG_DWORD, &version, sizeof version);
+}
+
+void RuntimeRegistrations::clear() {
+  for (const Place& place : {kMachine, kMachineNative, kUserWow, kUser}) {
+    for (const std::string& key : {clientsKey(place), clientStateKey(place)})
+      RegDeleteTreeW(place.root, toWide(key).c_str());
+  }
+}
+
+}  // namespace vx::test
