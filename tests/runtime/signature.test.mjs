@@ -11,6 +11,7 @@ import {
   rmSync,
   writeFileSync,
 } from "node:fs";
+import { sign } from "node:crypto";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -43,6 +44,8 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
+const named = (name) => ({ organization: name, commonName: name });
+
 let signed = 0;
 /** A copy of the unsigned program signed by `authority` for `subject`. */
 async function signedBy(authority, subject) {
@@ -57,8 +60,36 @@ async function check(file, publisher = MICROSOFT, options = []) {
   return JSON.parse(stdout.trim());
 }
 
+/**
+ * A copy of the unsigned program signed with a certificate whose O and CN are
+ * `name`, which holds a NUL: openssl cannot put one into a subject, so the
+ * certificate is issued with "#" in its place, that byte is set to NUL in its
+ * signed part, and the authority signs the changed part anew.
+ */
+async function signedWithNulInName(authority, name) {
+  const stand = name.replace("\0", "#");
+  const issued = await authority.issueCodeSigning(named(stand));
+  const der = Buffer.from(
+    readFileSync(issued.certPath, "latin1").replace(/-----[^-]+-----|\s/g, ""),
+    "base64",
+  );
+  // SEQUENCE { tbsCertificate, signatureAlgorithm, BIT STRING signature }, each with a two-byte length.
+  const tbs = der.subarray(4, 8 + der.readUInt16BE(6));
+  for (let at = tbs.indexOf(stand); at >= 0; at = tbs.indexOf(stand, at + 1))
+    tbs[at + name.indexOf("\0")] = 0;
+  const signature = sign("sha256", tbs, readFileSync(authority.keyPath));
+  signature.copy(der, der.length - signature.length);
+  const certPath = `${issued.certPath}.nul.pem`;
+  writeFileSync(
+    certPath,
+    `-----BEGIN CERTIFICATE-----\n${der.toString("base64").replace(/.{64}/g, "$&\n")}\n-----END CERTIFICATE-----\n`,
+  );
+  const output = join(folder, `signed-${++signed}.exe`);
+  await authority.sign(unsignedProgram(), output, { certPath, keyPath: issued.keyPath });
+  return output;
+}
+
 const microsoft = { organization: MICROSOFT, commonName: MICROSOFT };
-const named = (name) => ({ organization: name, commonName: name });
 
 describe("publishers: accepted only when signed under a trusted root for exactly the publisher", () => {
   // refused: a pattern for the message, which names what failed.
@@ -103,6 +134,11 @@ describe("publishers: accepted only when signed under a trusted root for exactly
       make: () => signedBy(trusted, named(name)),
       refused: /the signing certificate is issued to/,
     })),
+    {
+      name: 'near miss "Microsoft Corporation\\0Evil Ltd" (a NUL inside)',
+      make: () => signedWithNulInName(trusted, "Microsoft Corporation\0Evil Ltd"),
+      refused: /the signing certificate is issued to O="Microsoft Corporation\u0000Evil Ltd"/,
+    },
     {
       name: "Microsoft Corporation under a root the prefix does not trust",
       make: () => signedBy(untrusted, microsoft),
