@@ -1,0 +1,117 @@
+#include "runtime/https_download.h"
+
+#include <optional>
+#include <string>
+
+#include "runtime/deadline.h"
+#include "runtime/download_rules.h"
+#include "runtime/http_request.h"
+#include "runtime/url.h"
+#include "runtime/winhttp_functions.h"
+
+namespace vx {
+
+namespace {
+
+constexpr wchar_t kUserAgent[] = L"VANTORIX-Setup";
+
+Status failure(std::string_view address, std::string_view what) {
+  return Status::failure("GET " + std::string(address) + ": " + std::string(what));
+}
+
+Status writeAll(HANDLE file, std::string_view data) {
+  auto size = static_cast<DWORD>(data.size());
+  DWORD written = 0;
+  if (!WriteFile(file, data.data(), size, &written, nullptr))
+    return windowsFailure("writing the downloaded file");
+  if (written != size)
+    return Status::failure("writing the downloaded file: only part of it was written");
+  return Status::success();
+}
+
+// The body of a 200 response into the file, refused as soon as it is known
+// to exceed the bound, and failed when it ends before its announced length.
+Status copyBody(HttpRequest& request, HANDLE file, const DownloadLimits& limits,
+                const Deadline& deadline) {
+  std::optional<std::uint64_t> announced;
+  if (std::optional<std::string> text = request.header(WINHTTP_QUERY_CONTENT_LENGTH)) {
+    announced = parseContentLength(*text);
+    if (!announced)
+      return Status::failure("the response has an invalid Content-Length: " + *text);
+    if (*announced > limits.maxBodyBytes)
+      return Status::failure("the response announces " + std::to_string(*announced) +
+                             " bytes, more than the " + std::to_string(limits.maxBodyBytes) +
+                             " allowed");
+  }
+  std::uint64_t total = 0;
+  for (;;) {
+    std::string_view chunk;
+    if (Status read = request.read(deadline, chunk); !read.ok())
+      return read;
+    if (chunk.empty())
+      break;
+    total += chunk.size();
+    if (total > limits.maxBodyBytes)
+      return Status::failure("the body grows past the " + std::to_string(limits.maxBodyBytes) +
+                             " bytes allowed");
+    if (Status written = writeAll(file, chunk); !written.ok())
+      return written;
+  }
+  if (announced && total != *announced)
+    return Status::failure("the connection ended after " + std::to_string(total) + " of " +
+                           std::to_string(*announced) + " bytes");
+  return Status::success();
+}
+
+// Where a redirect from `address` leads, when it may be followed.
+Status nextAddress(const HttpRequest& request, const Url& from, std::string& address, Url& to) {
+  std::optional<std::string> location = request.header(WINHTTP_QUERY_LOCATION);
+  if (!location)
+    return Status::failure("a redirect without a Location");
+  std::string next = resolveReference(address, *location);
+  std::optional<Url> url = parseUrl(next);
+  if (!url)
+    return Status::failure("a redirect to an address that is not http or https: " + *location);
+  if (!mayRedirect(from, *url))
+    return Status::failure("a redirect from https down to http, refused: " + next);
+  address = std::move(next);
+  to = std::move(*url);
+  return Status::success();
+}
+
+}  // namespace
+
+Status downloadToFile(std::string_view url, HANDLE file, const DownloadLimits& limits) {
+  Deadline deadline(limits.timeLimit);
+  std::string address(url);
+  std::optional<Url> target = parseUrl(address);
+  if (!target)
+    return failure(address, "not an http or https address");
+  if (!winHttp())
+    return Status::failure("WinHTTP is not available (winhttp.dll)");
+  InternetHandle session = HttpRequest::openSession(kUserAgent);
+  if (!session)
+    return Status::failure("WinHttpOpen: " + winHttpMessage(GetLastError()));
+  for (int redirects = 0;; ++redirects) {
+    HttpRequest request;
+    Status step = HttpRequest::open(session.get(), *target, request);
+    if (step.ok())
+      step = request.exchange(deadline);
+    if (!step.ok())
+      return failure(address, step.message());
+    DWORD status = request.status();
+    if (status == 200) {
+      Status body = copyBody(request, file, limits, deadline);
+      return body.ok() ? body : failure(address, body.message());
+    }
+    if (!isRedirectStatus(status))
+      return failure(address, "the server answered with status " + std::to_string(status));
+    if (redirects == kMaxRedirects)
+      return failure(address, "more than " + std::to_string(kMaxRedirects) + " redirects");
+    Url from = *target;
+    if (Status next = nextAddress(request, from, address, *target); !next.ok())
+      return failure(address, next.message());
+  }
+}
+
+}  // namespace vx
