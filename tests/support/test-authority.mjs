@@ -2,7 +2,7 @@
 // openssl at test time: it issues the local HTTPS servers' certificates and
 // the code-signing certificates that osslsigncode signs test downloads with.
 // A prefix trusts it only when a test says so (trustAuthority).
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -21,12 +21,25 @@ export async function createTestAuthority(folder, name = "VANTORIX Test Root") {
   return authority;
 }
 
-/** Makes the prefix trust the authority's root, as an administrator would. */
+/**
+ * Makes the prefix trust the authority's root, as an administrator would.
+ * The helper's output goes nowhere: Wine services that the first program of
+ * a session starts inherit it, and would keep a pipe open for ever.
+ */
 export async function trustAuthority(prefix, authority) {
-  await prefix.exec("wine", [
-    join(buildDir, "test-support", "trust-root.exe"),
-    windowsPath(authority.derPath),
-  ]);
+  const helper = spawn(
+    "wine",
+    [join(buildDir, "test-support", "trust-root.exe"), windowsPath(authority.derPath)],
+    {
+      env: { ...process.env, ...prefix.env },
+      stdio: "ignore",
+    },
+  );
+  const code = await new Promise((resolve, reject) => {
+    helper.on("error", reject);
+    helper.on("exit", resolve);
+  });
+  if (code !== 0) throw new Error(`trust-root ended with status ${code}`);
 }
 
 export class TestAuthority {
