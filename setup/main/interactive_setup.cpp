@@ -41,8 +41,8 @@ void configure(WebviewWindow& window) {
 
 }  // namespace
 
-void runInteractiveSetup() {
-  if (runtimeGate() == GateAnswer::End)
+void runInteractiveSetup(const GateSettings& gate) {
+  if (runtimeGate(gate) == GateAnswer::End)
     return;
   BrowserDataFolder dataFolder;
   std::unique_ptr<WebviewWindow> window =

@@ -3,6 +3,7 @@
 
 #include "common/handles.h"
 #include "engine/silent_update.h"
+#include "main/gate_settings.h"
 #include "main/interactive_setup.h"
 #include "main/message_boxes.h"
 #include "main/mode.h"
@@ -16,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         vx::showUpdateFailure(result.message());
       return 0;
     }
-    vx::runInteractiveSetup();
+    vx::runInteractiveSetup(vx::programGateSettings());
   } catch (...) {
   }
   return 0;

@@ -46,15 +46,17 @@ SilentRun runSetup(const std::string& arguments) {
   return run;
 }
 
-// Without the switch the interactive setup starts instead. This prefix has no
-// browser runtime, so it ends in its one box, answered here as a user would.
+// Without the switch the interactive setup starts instead, answered here as
+// a user would.
 DWORD runInteractive(const std::string& arguments) {
   RunningProgram setup(buildPath("VANTORIX-Setup.exe"), arguments);
+  // This prefix has no browser runtime, so the setup asks whether it may
+  // install one; declining ends it with nothing installed.
   FoundBox box = waitForMessageBox(setup);
   REQUIRE(box.window);
   CHECK(box.caption == "VANTORIX Setup");
-  CHECK(box.text == "Setup konnte nicht starten (WebView2).");
-  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  CHECK(box.text.starts_with("VANTORIX braucht die Microsoft Edge WebView2-Runtime"));
+  PostMessageW(box.window, WM_COMMAND, IDNO, 0);
   return setup.wait(10000);
 }
 

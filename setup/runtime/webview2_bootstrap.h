@@ -1,0 +1,27 @@
+#pragma once
+// Installing the WebView2 runtime for the user: Microsoft's Evergreen
+// bootstrapper, downloaded, checked for Microsoft's signature and run silently.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "common/status.h"
+
+namespace vx {
+
+struct BootstrapSettings {
+  std::string link;                      // the bootstrapper's address
+  std::chrono::milliseconds timeLimit;   // the whole download, every redirect included
+  std::uint64_t maxBytes = 64ull << 20;  // the bootstrapper is about 2 MB; a bigger body is wrong
+};
+
+// The one name the bootstrapper has on disk, in the user's temporary folder.
+inline constexpr std::string_view kBootstrapperFileName = "MicrosoftEdgeWebview2Setup.exe";
+
+// Downloads the bootstrapper into the temporary folder (replacing a file left
+// there earlier), runs it with "/silent" "/install" once its signature proves
+// it is Microsoft's, and waits for it. Succeeds when it exits with status 0.
+// The file is gone afterwards, whatever happened.
+Status installWebView2(const BootstrapSettings& settings);
+
+}  // namespace vx
