@@ -2,7 +2,7 @@
 // http or https address runs winebrowser, which starts the first Unix program
 // of HKCU\Software\Wine\WineBrowser "Browsers" with the address; we name a
 // shell script of ours there that appends each address it gets to a file.
-import { chmodSync, existsSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 const KEY = "HKCU\\Software\\Wine\\WineBrowser";
@@ -10,7 +10,8 @@ const KEY = "HKCU\\Software\\Wine\\WineBrowser";
 /**
  * Makes a recording browser the prefix's only browser.
  * @param {import("./wine-prefix.mjs").WinePrefix} prefix
- * @returns {Promise<{ opened: () => string[] }>} the addresses opened so far
+ * @returns {Promise<{ opened: () => string[], forget: () => void }>} the
+ *   addresses opened so far, and forgetting them
  */
 export async function recordBrowser(prefix) {
   const script = join(prefix.folder, "recorded-browser.sh");
@@ -32,5 +33,6 @@ export async function recordBrowser(prefix) {
   return {
     opened: () =>
       existsSync(record) ? readFileSync(record, "utf8").split("\n").filter(Boolean) : [],
+    forget: () => rmSync(record, { force: true }),
   };
 }

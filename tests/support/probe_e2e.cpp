@@ -81,8 +81,10 @@ json childControls(HWND window) {
   EnumChildWindows(
       window,
       [](HWND child, LPARAM context) -> BOOL {
-        reinterpret_cast<json*>(context)->push_back(
-            {{"className", className(child)}, {"text", windowText(child)}});
+        reinterpret_cast<json*>(context)->push_back({{"className", className(child)},
+                                                     {"text", windowText(child)},
+                                                     {"id", GetDlgCtrlID(child)},
+                                                     {"visible", IsWindowVisible(child) != FALSE}});
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&list));
