@@ -163,7 +163,9 @@ Status HttpRequest::await(const Deadline& deadline, std::string_view what, Start
   DWORD error = completion_->error;
   if (error == 0)
     return Status::success();
-  if (error == ERROR_WINHTTP_TIMEOUT)
+  // Wine's timeouts surface as other errors, a stalled TLS handshake as a
+  // secure channel error; at the deadline the time limit is what failed.
+  if (error == ERROR_WINHTTP_TIMEOUT || deadline.passed())
     return Status::failure(deadline.exceeded(what));
   if (error == ERROR_WINHTTP_SECURE_FAILURE)
     return Status::failure(std::string(what) + ": " +

@@ -49,6 +49,14 @@ const char* knownError(DWORD code) {
       return "the server's response is invalid";
     case ERROR_WINHTTP_SECURE_FAILURE:
       return "the server's certificate was not accepted";
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:  // Wine's answer to a certificate it refuses, too
+      return "no secure channel to the server could be set up";
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+      return "the server's certificate comes from an authority this system does not trust";
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+      return "the server's certificate names another host";
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+      return "the server's certificate is expired or not yet valid";
     case ERROR_WINHTTP_OPERATION_CANCELLED:
       return "the operation was cancelled";
     default:
