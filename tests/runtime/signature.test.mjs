@@ -200,17 +200,17 @@ describe("the file verified is the one held open", () => {
     assert.match(viaSignedPath.message, /\(0x800B0100\)/);
   });
 
-  test("while held, the file cannot be opened for writing, deleted or renamed", async () => {
-    const held = await signedBy(trusted, microsoft);
-    const outcome = await check(held, MICROSOFT, ["--hold"]);
+  test("while the gate holds its download, it cannot be opened for writing, deleted or renamed", async () => {
+    const signed = await signedBy(trusted, microsoft);
+    const outcome = await check(signed, MICROSOFT, ["--hold"]);
     assert.equal(outcome.ok, true, outcome.message);
     assert.deepEqual(outcome.held, {
       write: SHARING_VIOLATION,
       delete: SHARING_VIOLATION,
       rename: SHARING_VIOLATION,
-      deleteAfterRelease: 0,
+      goneAfterRelease: true,
     });
-    assert.equal(existsSync(`${held}.swapped`), false);
-    assert.equal(existsSync(held), false, "deleted once released");
+    assert.equal(existsSync(`${signed}.held.exe.swapped`), false);
+    assert.equal(existsSync(`${signed}.held.exe`), false, "removed once let go");
   });
 });

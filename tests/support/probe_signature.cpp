@@ -5,18 +5,23 @@
 //
 // The file is opened for reading and shared for reading only, as the gate
 // holds the downloaded bootstrapper. --path gives the provider another name
-// than the file's own, to show which of the two it verifies. --hold also
-// tries, while the file is still held after the check, to open it for
-// writing, to delete it and to rename it, then deletes it once it is
-// released; "held" gives each attempt's error code (0: it succeeded).
+// than the file's own, to show which of the two it verifies. --hold instead
+// takes the gate's own way: the file's bytes are written into a new file
+// beside it (<file>.held.exe) that is then held for reading, checked, and,
+// while still held, opened for writing, deleted and renamed by us as another
+// program would try; "held" gives each attempt's error code (0: it
+// succeeded) and whether the file is gone once the gate lets go of it.
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "runtime/bootstrapper_file.h"
 #include "runtime/publisher_check.h"
 
 namespace {
@@ -39,6 +44,28 @@ json tamperWith(const std::wstring& file) {
   return held;
 }
 
+// The gate's own sequence: write, hold for reading, check, let go.
+json checkHeld(const std::wstring& file, const std::string& publisher) {
+  std::ifstream in(file.c_str(), std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::wstring heldPath = file + L".held.exe";
+  json out;
+  {
+    vx::BootstrapperFile held(vx::toUtf8(heldPath));
+    DWORD written = 0;
+    if (!held.createForWriting().ok() ||
+        !WriteFile(held.handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                   nullptr) ||
+        !held.holdForReading().ok()) {
+      return {{"ok", false}, {"message", "cannot write and hold the copy"}};
+    }
+    vx::Status status = vx::verifyPublisher(held.handle(), held.widePath(), publisher);
+    out = {{"ok", status.ok()}, {"message", status.message()}, {"held", tamperWith(heldPath)}};
+  }
+  out["held"]["goneAfterRelease"] = GetFileAttributesW(heldPath.c_str()) == INVALID_FILE_ATTRIBUTES;
+  return out;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -56,6 +83,10 @@ int wmain(int argc, wchar_t** argv) {
     else if (std::wstring(argv[i]) == L"--hold")
       hold = true;
   }
+  if (hold) {
+    std::printf("%s\n", checkHeld(file, publisher).dump().c_str());
+    return 0;
+  }
   vx::FileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) {
@@ -63,12 +94,6 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   vx::Status status = vx::verifyPublisher(handle.get(), path, publisher);
-  json out{{"ok", status.ok()}, {"message", status.message()}};
-  if (hold) {
-    out["held"] = tamperWith(file);
-    handle.reset();
-    out["held"]["deleteAfterRelease"] = outcome(DeleteFileW(file.c_str()));
-  }
-  std::printf("%s\n", out.dump().c_str());
+  std::printf("%s\n", json{{"ok", status.ok()}, {"message", status.message()}}.dump().c_str());
   return 0;
 }

@@ -1,0 +1,38 @@
+#include "runtime/bootstrapper_file.h"
+
+#include "common/text.h"
+
+namespace vx {
+
+BootstrapperFile::BootstrapperFile(std::string path)
+    : path_(std::move(path)), wide_(toWide(path_)) {}
+
+BootstrapperFile::~BootstrapperFile() {
+  held_.reset();
+  if (created_)
+    DeleteFileW(wide_.c_str());
+}
+
+Status BootstrapperFile::createForWriting() {
+  held_.reset(CreateFileW(wide_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held_) {
+    const DWORD error = GetLastError();
+    return windowsFailure("creating " + path_, error);
+  }
+  created_ = true;
+  return Status::success();
+}
+
+Status BootstrapperFile::holdForReading() {
+  held_.reset();
+  held_.reset(CreateFileW(wide_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held_) {
+    const DWORD error = GetLastError();
+    return windowsFailure("opening " + path_ + " for the signature check", error);
+  }
+  return Status::success();
+}
+
+}  // namespace vx
