@@ -84,8 +84,10 @@ RunResult failed(Status status) {
 RunResult awaitExit(HANDLE process, const std::string& path) {
   RunResult result;
   WaitForSingleObject(process, INFINITE);
-  if (!GetExitCodeProcess(process, &result.exitCode))
-    result.status = windowsFailure("reading the exit status of " + path);
+  if (!GetExitCodeProcess(process, &result.exitCode)) {
+    DWORD error = GetLastError();
+    result.status = windowsFailure("reading the exit status of " + path, error);
+  }
   return result;
 }
 
@@ -94,8 +96,10 @@ RunResult awaitExit(HANDLE process, const std::string& path) {
 Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
                    Handle& process) {
   InheritList inherit({nullDevice, output});
-  if (!inherit.ok())
-    return windowsFailure("preparing the handles for " + run.program);
+  if (!inherit.ok()) {
+    DWORD error = GetLastError();
+    return windowsFailure("preparing the handles for " + run.program, error);
+  }
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof(startup);
@@ -114,7 +118,8 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
                       environment.data(), nullptr, &startup.StartupInfo, &started)) {
-    return windowsFailure("starting " + path);
+    DWORD error = GetLastError();
+    return windowsFailure("starting " + path, error);
   }
   process.reset(started.hProcess);
   Handle thread(started.hThread);
@@ -129,12 +134,16 @@ RunResult runHidden(const HiddenRun& run) {
     return failed(Status::failure(run.program + " not found along PATH"));
 
   FileHandle nullDevice = openNullDevice();
-  if (!nullDevice)
-    return failed(windowsFailure("opening the null device"));
+  if (!nullDevice) {
+    DWORD error = GetLastError();
+    return failed(windowsFailure("opening the null device", error));
+  }
   Handle outputRead;
   Handle outputWrite;
-  if (run.captureOutput && !makeOutputPipe(outputRead, outputWrite))
-    return failed(windowsFailure("creating the output pipe for " + run.program));
+  if (run.captureOutput && !makeOutputPipe(outputRead, outputWrite)) {
+    DWORD error = GetLastError();
+    return failed(windowsFailure("creating the output pipe for " + run.program, error));
+  }
 
   Handle process;
   HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
@@ -163,7 +172,8 @@ StartedProgram startProgram(const std::string& path, const std::vector<std::stri
   StartedProgram program;
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-    program.status = windowsFailure("starting " + path);
+    DWORD error = GetLastError();
+    program.status = windowsFailure("starting " + path, error);
     return program;
   }
   program.process.reset(started.hProcess);

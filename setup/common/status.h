@@ -27,7 +27,9 @@ class [[nodiscard]] Status {
 // The system's text for an error code, without the trailing line break.
 std::string systemMessage(DWORD code);
 
-// "<what>: <system text>", naming the object of the failed call.
-Status windowsFailure(std::string_view what, DWORD code = GetLastError());
+// "<what>: <system text>", naming the object of the failed call. The code is
+// read by the caller right where the call failed: building `what` allocates,
+// and an allocation may change the thread's last error.
+Status windowsFailure(std::string_view what, DWORD code);
 
 }  // namespace vx

@@ -50,12 +50,16 @@ Status hresultFailure(const std::string& what, HRESULT result) {
 Status loadCreateFunction(const std::string& dllPath, CreateEnvironmentFunction& create) {
   HMODULE module = LoadLibraryExW(toWide(dllPath).c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!module)
-    return windowsFailure(dllPath);
+  if (!module) {
+    DWORD error = GetLastError();
+    return windowsFailure(dllPath, error);
+  }
   create = reinterpret_cast<CreateEnvironmentFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironmentExport)));
-  if (!create)
-    return windowsFailure(dllPath + " (" + kCreateEnvironmentExport + ")");
+  if (!create) {
+    DWORD error = GetLastError();
+    return windowsFailure(dllPath + " (" + kCreateEnvironmentExport + ")", error);
+  }
   return Status::success();
 }
 

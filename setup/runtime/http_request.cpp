@@ -62,7 +62,7 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
   }
 }
 
-Status failed(std::string_view what, DWORD code = GetLastError()) {
+Status failed(std::string_view what, DWORD code) {
   return Status::failure(std::string(what) + ": " + winHttpMessage(code));
 }
 
@@ -120,29 +120,42 @@ InternetHandle HttpRequest::openSession(const wchar_t* userAgent) {
 Status HttpRequest::open(HINTERNET session, const Url& url, HttpRequest& out) {
   const WinHttpFunctions* f = winHttp();
   out.connection_.reset(f->connect(session, toWide(url.host).c_str(), url.port, 0));
-  if (!out.connection_)
-    return failed("WinHttpConnect " + url.host);
+  if (!out.connection_) {
+    DWORD error = GetLastError();
+    return failed("WinHttpConnect " + url.host, error);
+  }
   const wchar_t* anyType[] = {L"*/*", nullptr};
   out.request_.reset(f->openRequest(out.connection_.get(), L"GET", toWide(url.target).c_str(),
                                     nullptr, WINHTTP_NO_REFERER, anyType,
                                     url.secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!out.request_)
-    return failed("WinHttpOpenRequest " + url.target);
+  if (!out.request_) {
+    DWORD error = GetLastError();
+    return failed("WinHttpOpenRequest " + url.target, error);
+  }
   HINTERNET request = out.request_.get();
   auto completion = std::make_unique<HttpCompletion>();
-  if (!completion->completed)
-    return windowsFailure("CreateEventW");
-  if (f->setStatusCallback(request, onStatus, kNotifications, 0) == WINHTTP_INVALID_STATUS_CALLBACK)
-    return failed("WinHttpSetStatusCallback");
+  if (!completion->completed) {
+    DWORD error = GetLastError();
+    return windowsFailure("CreateEventW", error);
+  }
+  if (f->setStatusCallback(request, onStatus, kNotifications, 0) ==
+      WINHTTP_INVALID_STATUS_CALLBACK) {
+    DWORD error = GetLastError();
+    return failed("WinHttpSetStatusCallback", error);
+  }
   auto context = reinterpret_cast<DWORD_PTR>(completion.get());
-  if (!f->setOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context))
-    return failed("setting the context of the request");
+  if (!f->setOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+    DWORD error = GetLastError();
+    return failed("setting the context of the request", error);
+  }
   out.completion_ = completion.release();  // the request's last callback frees it
   // Followed by WinHTTP, a redirect would be a step we neither time nor
   // check; the caller follows each one itself.
   DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-  if (!f->setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
-    return failed("turning off WinHTTP's own redirects");
+  if (!f->setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature)) {
+    DWORD error = GetLastError();
+    return failed("turning off WinHTTP's own redirects", error);
+  }
   return Status::success();
 }
 
@@ -151,15 +164,21 @@ Status HttpRequest::await(const Deadline& deadline, std::string_view what, Start
   int ms = deadline.remainingMs();
   if (ms == 0)
     return Status::failure(deadline.exceeded(what));
-  if (!limitTo(request_.get(), ms))
-    return failed("setting the time limit of the request");
-  if (!start())
-    return failed(what);
+  if (!limitTo(request_.get(), ms)) {
+    DWORD error = GetLastError();
+    return failed("setting the time limit of the request", error);
+  }
+  if (!start()) {
+    DWORD error = GetLastError();
+    return failed(what, error);
+  }
   DWORD waited = WaitForSingleObject(completion_->completed.get(), deadline.remainingMs());
   if (waited == WAIT_TIMEOUT)
     return Status::failure(deadline.exceeded(what));
-  if (waited != WAIT_OBJECT_0)
-    return windowsFailure("waiting for WinHTTP");
+  if (waited != WAIT_OBJECT_0) {
+    DWORD error = GetLastError();
+    return windowsFailure("waiting for WinHTTP", error);
+  }
   DWORD error = completion_->error;
   if (error == 0)
     return Status::success();

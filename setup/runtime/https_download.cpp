@@ -22,8 +22,10 @@ Status failure(std::string_view address, std::string_view what) {
 Status writeAll(HANDLE file, std::string_view data) {
   auto size = static_cast<DWORD>(data.size());
   DWORD written = 0;
-  if (!WriteFile(file, data.data(), size, &written, nullptr))
-    return windowsFailure("writing the downloaded file");
+  if (!WriteFile(file, data.data(), size, &written, nullptr)) {
+    DWORD error = GetLastError();
+    return windowsFailure("writing the downloaded file", error);
+  }
   if (written != size)
     return Status::failure("writing the downloaded file: only part of it was written");
   return Status::success();
@@ -90,8 +92,10 @@ Status downloadToFile(std::string_view url, HANDLE file, const DownloadLimits& l
   if (!winHttp())
     return Status::failure("WinHTTP is not available (winhttp.dll)");
   InternetHandle session = HttpRequest::openSession(kUserAgent);
-  if (!session)
-    return Status::failure("WinHttpOpen: " + winHttpMessage(GetLastError()));
+  if (!session) {
+    DWORD error = GetLastError();
+    return Status::failure("WinHttpOpen: " + winHttpMessage(error));
+  }
   for (int redirects = 0;; ++redirects) {
     HttpRequest request;
     Status step = HttpRequest::open(session.get(), *target, request);

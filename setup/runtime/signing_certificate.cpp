@@ -63,8 +63,10 @@ Status subjectNames(PCCERT_CONTEXT certificate, std::vector<SubjectName>& names)
   DWORD size = 0;
   const CERT_NAME_BLOB& subject = certificate->pCertInfo->Subject;
   if (!decode(X509_ASN_ENCODING, X509_UNICODE_NAME, subject.pbData, subject.cbData,
-              CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size))
-    return windowsFailure("reading the subject of the signing certificate");
+              CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size)) {
+    DWORD error = GetLastError();
+    return windowsFailure("reading the subject of the signing certificate", error);
+  }
   LocalMem owner(info);
   for (const CERT_RDN& rdn : std::span(info->rgRDN, info->cRDN)) {
     for (const CERT_RDN_ATTR& attribute : std::span(rdn.rgRDNAttr, rdn.cRDNAttr)) {
@@ -104,8 +106,10 @@ Status checkSignerChain(PCCERT_CHAIN_CONTEXT chain) {
                    CERT_CHAIN_POLICY_IGNORE_ALL_REV_UNKNOWN_FLAGS;
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
-  if (!verifyPolicy(CERT_CHAIN_POLICY_BASE, chain, &policy, &status))
-    return windowsFailure("checking the signer's certificate chain");
+  if (!verifyPolicy(CERT_CHAIN_POLICY_BASE, chain, &policy, &status)) {
+    DWORD error = GetLastError();
+    return windowsFailure("checking the signer's certificate chain", error);
+  }
   if (status.dwError != ERROR_SUCCESS)
     return Status::failure("the signer's certificate chain is not trusted: " +
                            resultText(status.dwError));
@@ -118,14 +122,18 @@ Status checkCodeSigningUsage(PCCERT_CONTEXT certificate) {
     return missing("CertGetValidUsages");
   int count = 0;
   DWORD bytes = 0;
-  if (!validUsages(1, &certificate, &count, nullptr, &bytes))
-    return windowsFailure("reading the usages of the signing certificate");
+  if (!validUsages(1, &certificate, &count, nullptr, &bytes)) {
+    DWORD error = GetLastError();
+    return windowsFailure("reading the usages of the signing certificate", error);
+  }
   if (count == -1)  // no limits
     return Status::success();
   // The identifiers' texts follow their pointers in the same buffer.
   std::vector<LPSTR> buffer(bytes / sizeof(LPSTR) + 1);
-  if (!validUsages(1, &certificate, &count, buffer.data(), &bytes))
-    return windowsFailure("reading the usages of the signing certificate");
+  if (!validUsages(1, &certificate, &count, buffer.data(), &bytes)) {
+    DWORD error = GetLastError();
+    return windowsFailure("reading the usages of the signing certificate", error);
+  }
   for (LPSTR usage : std::span(buffer.data(), static_cast<size_t>(count))) {
     if (std::strcmp(usage, szOID_PKIX_KP_CODE_SIGNING) == 0)
       return Status::success();
