@@ -17,6 +17,23 @@ constexpr int kFirstRetiringAttempt = 3;
 constexpr DWORD kPauseAfterFailedMoveMs = 400;
 constexpr DWORD kWriteChunk = 1 << 20;
 
+// Whether a move could take the new image: a file that has vanished (a
+// scanner's quarantine) or that another process holds against deletion makes
+// every move fail, however the old executable is dealt with.
+bool movable(const std::wstring& fresh) {
+  FileHandle file(CreateFileW(fresh.c_str(), GENERIC_READ | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
+}
+
+// A copy retired for a move that then failed goes back to its name, unless
+// something else has taken that name meanwhile.
+void putBack(std::string& retired, const std::wstring& target) {
+  if (!retired.empty() && MoveFileExW(toWide(retired).c_str(), target.c_str(), 0))
+    retired.clear();
+}
+
 }  // namespace
 
 Status createFolder(const std::string& folder) {
@@ -40,14 +57,19 @@ Status createFolder(const std::string& folder) {
 Status writeImage(const std::string& path, std::span<const std::byte> image) {
   FileHandle file(CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file)
-    return windowsFailure(path);
+  if (!file) {
+    DWORD error = GetLastError();
+    return windowsFailure(path, error);
+  }
   while (!image.empty()) {
     DWORD chunk = image.size() < kWriteChunk ? static_cast<DWORD>(image.size()) : kWriteChunk;
     DWORD written = 0;
-    if (!WriteFile(file.get(), image.data(), chunk, &written, nullptr) || written == 0) {
-      return windowsFailure(path);
+    if (!WriteFile(file.get(), image.data(), chunk, &written, nullptr)) {
+      DWORD error = GetLastError();
+      return windowsFailure(path, error);
     }
+    if (written == 0)
+      return windowsFailure(path, ERROR_WRITE_FAULT);
     image = image.subspan(written);
   }
   return Status::success();
@@ -56,15 +78,24 @@ Status writeImage(const std::string& path, std::span<const std::byte> image) {
 bool moveIntoPlace(const std::string& fresh, const std::string& target) {
   std::wstring from = toWide(fresh);
   std::wstring to = toWide(target);
+  std::string retired;  // the copy this loop last moved out of the way
   for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
       return true;
-    DeleteFileW(to.c_str());
-    if (attempt >= kFirstRetiringAttempt) {
-      MoveFileExW(to.c_str(), toWide(retiredCopyName(target)).c_str(), 0);
+    if (!movable(from)) {
+      // The new image is the obstacle: the old executable keeps its place.
+      putBack(retired, to);
+    } else {
+      DeleteFileW(to.c_str());
+      if (attempt >= kFirstRetiringAttempt) {
+        std::string name = retiredCopyName(target);
+        if (MoveFileExW(to.c_str(), toWide(name).c_str(), 0))
+          retired = std::move(name);
+      }
     }
     Sleep(kPauseAfterFailedMoveMs);
   }
+  putBack(retired, to);
   return false;
 }
 

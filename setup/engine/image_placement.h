@@ -18,7 +18,9 @@ Status writeImage(const std::string& path, std::span<const std::byte> image);
 // Moves `fresh` onto `target` in up to ten attempts, 400 ms apart. After a
 // failed attempt the old file is deleted if it can be and, from the third
 // attempt on, retired under a new name if it cannot, which frees the name
-// while a running copy keeps its file. False when every attempt failed.
+// while a running copy keeps its file. Neither happens when `fresh` itself
+// is gone or held by another process; a copy retired for a move that then
+// fails is put back. False when every attempt failed.
 bool moveIntoPlace(const std::string& fresh, const std::string& target);
 
 }  // namespace vx
