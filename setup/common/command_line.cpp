@@ -33,12 +33,15 @@ std::string quoteArgument(std::string_view argument) {
 }
 
 std::string commandLine(std::string_view program, const std::vector<std::string>& arguments) {
+  // Appended piece by piece: GCC 12 misreads the inlined operator+ chain as an
+  // overlapping copy (-Wrestrict) when optimising.
+  const bool quoted = program.find_first_of(" \t") != std::string_view::npos;
   std::string line;
-  if (program.find_first_of(" \t") != std::string_view::npos) {
-    line = "\"" + std::string(program) + "\"";
-  } else {
-    line = program;
-  }
+  if (quoted)
+    line += '"';
+  line += program;
+  if (quoted)
+    line += '"';
   for (const std::string& argument : arguments) {
     line += ' ';
     line += quoteArgument(argument);

@@ -95,7 +95,7 @@ std::string removeDotSegments(std::string_view in) {
 // A relative path taken from the folder of the base's path.
 std::string merge(const Parts& base, std::string_view path) {
   if (base.authority && base.path.empty())
-    return "/" + std::string(path);
+    return std::string("/").append(path);
   size_t slash = base.path.rfind('/');
   std::string_view folder =
       slash == std::string_view::npos ? std::string_view() : base.path.substr(0, slash + 1);
@@ -106,10 +106,10 @@ std::string compose(std::string_view scheme, std::optional<std::string_view> aut
                     std::string_view path, std::optional<std::string_view> query) {
   std::string out = std::string(scheme) + ":";
   if (authority)
-    out += "//" + std::string(*authority);
+    out.append("//").append(*authority);
   out += path;
   if (query)
-    out += "?" + std::string(*query);
+    out.append("?").append(*query);
   return out;
 }
 
@@ -185,7 +185,7 @@ std::optional<Url> parseUrl(std::string_view text) {
     return std::nullopt;
   std::string target = parts.path.empty() ? "/" : removeDotSegments(parts.path);
   if (parts.query)
-    target += "?" + std::string(*parts.query);
+    target.append("?").append(*parts.query);
   url.target = escapeTarget(target);
   return url;
 }
