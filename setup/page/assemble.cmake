@@ -1,19 +1,17 @@
 # Builds the one self-contained setup page from the sources beside this file.
 #
-#   cmake -DPAGE_DIR=<setup/page> -DOUT=<file.html> [-DSITE_URL=<https://host>] -P assemble.cmake
+#   cmake -DPAGE_DIR=<setup/page> -DOUT=<file.html> -DSITE_URL=<https://host> -P assemble.cmake
 #
 # index.html is a normal page that refers to its style sheets, scripts and
 # logo by file name; here each reference is replaced by the file's content, so
 # the result loads nothing from anywhere. SITE_URL is the product website; its
-# host name is the help link's text.
+# host name is the help link's text. It has no default here: the build passes
+# its own setting (VANTORIX_WEBSITE), so the page and the program name the same site.
 
 cmake_minimum_required(VERSION 3.16)
 
-if(NOT PAGE_DIR OR NOT OUT)
-  message(FATAL_ERROR "usage: cmake -DPAGE_DIR=<dir> -DOUT=<file> [-DSITE_URL=<url>] -P assemble.cmake")
-endif()
-if(NOT SITE_URL)
-  set(SITE_URL "https://vantorix.example.com")
+if(NOT PAGE_DIR OR NOT OUT OR NOT SITE_URL)
+  message(FATAL_ERROR "usage: cmake -DPAGE_DIR=<dir> -DOUT=<file> -DSITE_URL=<url> -P assemble.cmake")
 endif()
 if(NOT SITE_URL MATCHES "^https?://([^/:?#]+)")
   message(FATAL_ERROR "SITE_URL is not an http(s) address: ${SITE_URL}")

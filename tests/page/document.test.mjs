@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, pageSource } from "../support/page-harness.mjs";
+import { SITE, launchBrowser, openPage, pageSource } from "../support/page-harness.mjs";
 
 const pageDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "setup", "page");
 
@@ -75,7 +75,8 @@ describe("document frame", () => {
 });
 
 describe("assembler", () => {
-  function assembleCopy(t, change, extra = []) {
+  // site: the website setting passed, or null for none.
+  function assembleCopy(t, change, site = SITE) {
     const dir = mkdtempSync(join(tmpdir(), "vantorix-page-src-"));
     t.after(() => rmSync(dir, { recursive: true, force: true }));
     cpSync(pageDir, join(dir, "page"), { recursive: true });
@@ -86,7 +87,7 @@ describe("assembler", () => {
       [
         `-DPAGE_DIR=${join(dir, "page")}`,
         `-DOUT=${out}`,
-        ...extra,
+        ...(site === null ? [] : [`-DSITE_URL=${site}`]),
         "-P",
         join(dir, "page", "assemble.cmake"),
       ],
@@ -107,17 +108,21 @@ describe("assembler", () => {
       change: (d) => writeFileSync(join(d, "theme.css"), "/* </STYLE> */\n"),
       says: /theme\.css/,
     },
+    // The build always passes its own setting; the assembly keeps no default
+    // of its own that could drift from it.
+    { name: "no website", change: () => {}, site: null, says: /SITE_URL/ },
+    { name: "a website that is no address", change: () => {}, site: "vantorix", says: /SITE_URL/ },
   ];
   for (const r of refusals) {
     it(`refuses ${r.name}`, (t) => {
-      const got = assembleCopy(t, r.change);
+      const got = assembleCopy(t, r.change, "site" in r ? r.site : SITE);
       assert.notEqual(got.status, 0);
       assert.match(got.stderr, r.says);
     });
   }
 
   it("names the website's host in the help link", (t) => {
-    const got = assembleCopy(t, () => {}, ["-DSITE_URL=http://127.0.0.1:8080/base"]);
+    const got = assembleCopy(t, () => {}, "http://127.0.0.1:8080/base");
     assert.equal(got.status, 0, got.stderr);
     assert.match(readFileSync(got.out, "utf8"), /<a [^>]*>127\.0\.0\.1<\/a>/);
   });

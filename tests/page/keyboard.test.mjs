@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
   FRESH,
+  SITE,
   hostCalls,
   launchBrowser,
   openPage,
@@ -53,7 +54,7 @@ describe("Tab order per pane", () => {
       error: true,
       want: ["retry", "DE", "EN"],
     },
-    { name: "Done", info: {}, pane: 4, want: ["launch", "vantorix.example", "Fertig", "DE", "EN"] },
+    { name: "Done", info: {}, pane: 4, want: ["launch", new URL(SITE).host, "Fertig", "DE", "EN"] },
   ];
   for (const c of cases) {
     it(c.name, async (t) => {

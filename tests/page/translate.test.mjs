@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
   FRESH,
+  SITE,
   emit,
   launchBrowser,
   openPage,
@@ -45,7 +46,7 @@ describe("page texts in English", () => {
     ["label:has(#auto)", " Start with Windows"],
     ["#pmsg", "Let's go"],
     ["#retry", "Try again"],
-    ["#s4 > p:last-of-type", "Guide & help: vantorix.example"],
+    ["#s4 > p:last-of-type", `Guide & help: ${new URL(SITE).host}`],
     [".brand", "VANTORIXMulti-Roblox · Setup"],
     ["#ver", "Version 2.2.0"],
   ];

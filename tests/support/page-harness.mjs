@@ -10,7 +10,9 @@ import { chromium } from "playwright-core";
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const pageDir = join(root, "setup", "page");
 
-export const SITE = "https://vantorix.example";
+// The tests' own website, assembled into the page as the build assembles its
+// setting; unlike the build's default, so a page showing any other site fails.
+export const SITE = "https://guide.website.test";
 // Made-up origins answered from memory: the page gets working local storage,
 // and any request it makes beyond its own document is caught and refused.
 // Each page gets an origin of its own, so no stored language leaks between
