@@ -89,6 +89,9 @@ new MutationObserver(function (records) {
 
 function setLang(l) {
   LANG = l;
+  // The document says which language its text is in, for screen readers,
+  // hyphenation and spelling. Any code but "de" shows English.
+  document.documentElement.lang = l === "de" ? "de" : "en";
   try {
     localStorage.setItem("lang", l);
   } catch (e) {
@@ -104,5 +107,6 @@ function setLang(l) {
   if (!sw) return;
   sw.querySelectorAll("b").forEach(function (b) {
     b.classList.toggle("on", b.dataset.l === l);
+    b.setAttribute("aria-pressed", String(b.dataset.l === l));
   });
 }

@@ -35,6 +35,9 @@ function show(n) {
       li.className = i === n - 1 ? "on" : "";
       badge.textContent = String(i + 1);
     }
+    // What the highlight shows, said to screen readers.
+    if (i === n - 1) li.setAttribute("aria-current", "step");
+    else li.removeAttribute("aria-current");
   });
   // A keyboard user whose button just vanished continues in the new pane.
   if (hadFocus && hadFocus.closest(".pane") && !hadFocus.closest(".pane.on")) {
@@ -110,6 +113,7 @@ function checkItem(item) {
 var handlers = {
   progress: function (d) {
     $("pbar").style.width = d.pct + "%";
+    $("pbar").parentElement.setAttribute("aria-valuenow", String(d.pct));
     $("pmsg").textContent = d.msg;
   },
   done: function () {
@@ -118,7 +122,11 @@ var handlers = {
     }, 400);
   },
   error: function (d) {
-    $("perr").replaceChildren(note(d, "note err"));
+    var err = note(d, "note err");
+    // Read out at once; and the host's messages are German in either language.
+    err.setAttribute("role", "alert");
+    err.lang = "de";
+    $("perr").replaceChildren(err);
     $("retry").hidden = false;
   },
   warn: function (d) {

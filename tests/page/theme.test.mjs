@@ -28,7 +28,7 @@ const cases = [
   ["current stage badge has no ring", "#steps li.on i", "border-top-width", "0px"],
   ["finished stage label", "#steps li.done", "color", "rgb(162, 155, 198)"],
   ["finished stage badge", "#steps li.done i", "border-top-color", ok],
-  ["later stage label", "#steps li:last-child", "color", "rgb(109, 103, 146)"],
+  ["later stage label", "#steps li:last-child", "color", "rgb(133, 126, 169)"],
   ["stage badge font", "#steps li i", "font-style", "normal"],
   ["warning note", "#perr .note", "color", "rgb(255, 217, 138)"],
   ["passed check mark", "#checks li:not(.no) b", "color", ok],
