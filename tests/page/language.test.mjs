@@ -1,7 +1,7 @@
 // Which language the page starts in, and how the choice is kept.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, text } from "../support/page-harness.mjs";
+import { emit, launchBrowser, openPage, text } from "../support/page-harness.mjs";
 
 let browser;
 before(async () => {
@@ -9,16 +9,24 @@ before(async () => {
 });
 after(() => browser?.close());
 
+// The language as shown, as told to screen readers (the document's lang and
+// the pressed switch button) and as stored.
 async function languageState(page) {
+  const marked = await page.$$eval("#langSw b.on", (bs) => bs.map((b) => b.dataset.l));
+  const pressed = await page.$$eval("#langSw b[aria-pressed=true]", (bs) =>
+    bs.map((b) => b.dataset.l),
+  );
+  assert.deepEqual(pressed, marked, "the pressed button is the marked one");
   return {
     heading: await text(page, "#s1 h1"),
-    marked: await page.$$eval("#langSw b.on", (bs) => bs.map((b) => b.dataset.l)),
+    lang: await page.evaluate(() => document.documentElement.lang),
+    marked,
     stored: await page.evaluate(() => localStorage.getItem("lang")),
   };
 }
 
-const german = { heading: "VANTORIX installieren" };
-const english = { heading: "Install VANTORIX" };
+const german = { heading: "VANTORIX installieren", lang: "de" };
+const english = { heading: "Install VANTORIX", lang: "en" };
 
 describe("language at load", () => {
   const cases = [
@@ -70,4 +78,29 @@ describe("storage refused by the browser", () => {
       assert.deepEqual(errors, []);
     });
   }
+});
+
+describe("the document's language", () => {
+  it("follows the switch, by mouse and by keyboard", async (t) => {
+    const { page } = await openPage(t, browser, { lang: "de-DE" });
+    const lang = () => page.evaluate(() => document.documentElement.lang);
+    assert.equal(await lang(), "de");
+    await page.locator("#langSw").getByText("EN").click();
+    assert.equal(await lang(), "en");
+    await page.locator("#langSw b[data-l=de]").focus();
+    await page.keyboard.press("Enter");
+    assert.equal(await lang(), "de");
+    assert.deepEqual(await languageState(page), { ...german, marked: ["de"], stored: "de" });
+  });
+
+  it("marks the host's German error message on the English page, not its translated warnings", async (t) => {
+    const { page } = await openPage(t, browser, { stored: "en" });
+    const notes = () =>
+      page.$$eval("#perr .note", (ns) => ns.map((n) => [n.textContent, n.closest("[lang]").lang]));
+    await page.locator("#go1").click();
+    await emit(page, "warn", "Verknüpfung fehlgeschlagen: Desktop");
+    assert.deepEqual(await notes(), [["Shortcut failed: Desktop", "en"]]);
+    await emit(page, "error", "Ordner lässt sich nicht anlegen");
+    assert.deepEqual(await notes(), [["Ordner lässt sich nicht anlegen", "de"]]);
+  });
 });
