@@ -116,6 +116,7 @@ async function flattenBackdrops(page) {
       el.dataset.backdrop = String(out.length);
       if (clipped) el.dataset.backdropClip = "";
       out.push({
+        text: el.value || el.textContent.trim().slice(0, 40),
         rects: rects.map((r) => ({ left: r.left, right: r.right, top: r.top, bottom: r.bottom })),
         colours: clipped ? stops(s.backgroundImage) : [parse(s.color)],
       });
@@ -133,6 +134,8 @@ async function flattenBackdrops(page) {
 
   const choices = texts.map((t) => {
     const back = worstPixel(shot, t.rects, t.colours);
+    // The window never scrolls: text outside it is a fault of its own.
+    if (!back) throw new Error(`text outside the window: ${t.text}`);
     const colour = t.colours.reduce((worst, c) =>
       contrast(over(c, back), back) < contrast(over(worst, back), back) ? c : worst,
     );
