@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/handles.h"
 #include "common/text.h"
 
 namespace vx {
@@ -24,6 +25,17 @@ bool isFolder(const WIN32_FILE_ATTRIBUTE_DATA& data) {
 
 bool pathExists(std::string_view path) {
   return attributesOf(path).has_value();
+}
+
+bool pathResolves(std::string_view path) {
+  // GetFileAttributesExW describes a link itself; opening one reaches its
+  // target. Reading attributes only collides with no sharing mode, and the
+  // backup flag lets folders open too.
+  FileHandle entry(CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  return entry && GetFileInformationByHandle(entry.get(), &information);
 }
 
 bool isFolder(std::string_view path) {

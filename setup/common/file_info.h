@@ -8,6 +8,9 @@
 namespace vx {
 
 bool pathExists(std::string_view path);  // an entry of any kind
+// An entry of any kind, reached through symbolic links and junctions: a link
+// whose target is missing does not resolve.
+bool pathResolves(std::string_view path);
 bool isFolder(std::string_view path);
 bool isFile(std::string_view path);  // an entry that is not a folder
 std::optional<std::uint64_t> fileSize(std::string_view path);

@@ -26,7 +26,7 @@ InstalledInfo installedInfo() {
 
 bool linkExists(std::string_view folder) {
   for (std::string_view name : {kLinkName, kFormerLinkName}) {
-    if (pathExists(joinPath({folder, name})))
+    if (pathResolves(joinPath({folder, name})))
       return true;
   }
   return false;

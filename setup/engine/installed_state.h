@@ -19,7 +19,8 @@ struct InstalledInfo {
 // from the former one.
 InstalledInfo installedInfo();
 
-// Whether the folder holds an entry named VANTORIX.lnk or CELDRIK.lnk.
+// Whether the folder holds an entry named VANTORIX.lnk or CELDRIK.lnk, links
+// followed: a symbolic link of that name whose target is missing is none.
 bool linkExists(std::string_view folder);
 
 // Whether an autostart text value exists under either name.

@@ -1,9 +1,13 @@
 #include <doctest/doctest.h>
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
+#include "common/handles.h"
 #include "common/product.h"
+#include "common/text.h"
 #include "engine/installed_state.h"
 #include "support/scoped_environment.h"
 #include "support/registry_fixture.h"
@@ -113,6 +117,49 @@ TEST_CASE("linkExists finds an entry of either shortcut name") {
     CHECK(linkExists(folder) == c.found);
   }
   CHECK_FALSE(linkExists(dir / "missing"));
+}
+
+TEST_CASE("linkExists counts a shortcut that another program holds without sharing") {
+  TempDir dir;
+  std::string link = dir / "VANTORIX.lnk";
+  writeFile(link, "link");
+  FileHandle held(CreateFileW(toWide(link).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+  REQUIRE(held);
+  CHECK(linkExists(dir.path()));
+}
+
+// Wine 8 cannot make symbolic links: CreateSymbolicLinkW reports success and
+// makes nothing, and FSCTL_SET_REPARSE_POINT is not supported. Where no link
+// appears, the cases are skipped with a message.
+TEST_CASE("linkExists follows symbolic links: one whose target is missing is no shortcut") {
+  struct Case {
+    const char* target;  // relative to the test's folder
+    bool folder;
+    bool found;
+  };
+  const Case cases[] = {
+      {"shortcut-file", false, true},
+      {"shortcut-folder", true, true},
+      {"missing", false, false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.target));
+    TempDir dir;
+    writeFile(dir / "shortcut-file", "link");
+    makeDirectory(dir / "shortcut-folder");
+    std::string folder = dir / "links";
+    makeDirectory(folder);
+    std::string link = folder + "\\VANTORIX.lnk";
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
+                  (c.folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    CreateSymbolicLinkW(toWide(link).c_str(), toWide(dir / c.target).c_str(), flags);
+    if (entriesOf(folder).empty()) {
+      MESSAGE("no symbolic link could be made here; case skipped");
+      continue;
+    }
+    CHECK(linkExists(folder) == c.found);
+  }
 }
 
 TEST_CASE("autostartOn counts text values under either name, whatever their content") {
