@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/handles.h"
+#include "common/path.h"
 #include "common/product.h"
 #include "common/system_library.h"
 #include "common/text.h"
@@ -19,7 +20,51 @@ constexpr size_t kQueryBufferSize = 65536;
 constexpr size_t kUnicodeStringBufferOffset = 8;  // after Length, MaximumLength and padding
 constexpr DWORD kTerminateWaitMs = 4000;
 
+// Reading the command line and the image name, terminating, and waiting.
+constexpr DWORD kCandidateRights =
+    PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE;
+
 using NtQueryInformationProcessFn = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
+
+std::string commandLineOf(HANDLE process) {
+  static const auto query =
+      systemFunction<NtQueryInformationProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
+  if (!query)
+    return {};
+  std::vector<std::byte> buffer(kQueryBufferSize);
+  ULONG length = 0;
+  if (query(process, kProcessCommandLineInformation, buffer.data(),
+            static_cast<ULONG>(buffer.size()), &length) != 0) {
+    return {};
+  }
+  return commandLineFromQueryBuffer(buffer);
+}
+
+class SystemProcess final : public OpenedProcess {
+ public:
+  explicit SystemProcess(Handle process) : process_(std::move(process)) {}
+
+  bool running() override { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+  std::string imageName() override {
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process_.get(), 0, path.data(), &size))
+      return {};
+    path.resize(size);
+    return lastElement(toUtf8(path));
+  }
+
+  std::string commandLine() override { return commandLineOf(process_.get()); }
+
+  void terminate() override {
+    TerminateProcess(process_.get(), 0);
+    WaitForSingleObject(process_.get(), kTerminateWaitMs);
+  }
+
+ private:
+  Handle process_;
+};
 
 }  // namespace
 
@@ -73,31 +118,32 @@ std::string cmdlineOf(ProcessId id) {
   Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
   if (!process)
     return {};
-  static const auto query =
-      systemFunction<NtQueryInformationProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
-  if (!query)
-    return {};
-  std::vector<std::byte> buffer(kQueryBufferSize);
-  ULONG length = 0;
-  if (query(process.get(), kProcessCommandLineInformation, buffer.data(),
-            static_cast<ULONG>(buffer.size()), &length) != 0) {
-    return {};
+  return commandLineOf(process.get());
+}
+
+void closeCopies(std::span<const ProcessId> ids, ProcessId self, const ProcessOpener& open) {
+  for (ProcessId id : ids) {
+    // A setup program saved under the application's own name must not end
+    // itself half-way through the installation it is running.
+    if (id == self)
+      continue;
+    std::unique_ptr<OpenedProcess> process = open(id);
+    if (!process || !process->running() || !isApplicationImageName(process->imageName()) ||
+        isSpared(process->commandLine())) {
+      continue;
+    }
+    process->terminate();
   }
-  return commandLineFromQueryBuffer(buffer);
 }
 
 void closeRunning() {
-  for (ProcessId id : celdrikRunning()) {
-    // A setup program saved under the application's own name must not end
-    // itself half-way through the installation it is running.
-    if (id == GetCurrentProcessId() || isSpared(cmdlineOf(id)))
-      continue;
-    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-    if (!process)
-      continue;
-    TerminateProcess(process.get(), 0);
-    WaitForSingleObject(process.get(), kTerminateWaitMs);
-  }
+  closeCopies(celdrikRunning(), GetCurrentProcessId(), [](ProcessId id) {
+    std::unique_ptr<OpenedProcess> process;
+    Handle handle(OpenProcess(kCandidateRights, FALSE, id));
+    if (handle)
+      process = std::make_unique<SystemProcess>(std::move(handle));
+    return process;
+  });
 }
 
 }  // namespace vx

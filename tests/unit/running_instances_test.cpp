@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,5 +112,115 @@ TEST_CASE("the command line is read from the query buffer") {
     CHECK(vx::commandLineFromQueryBuffer({}).empty());
     std::vector<std::byte> tiny(12);
     CHECK(vx::commandLineFromQueryBuffer(tiny).empty());
+  }
+}
+
+namespace {
+
+// A process as the system's table holds it.
+struct Process {
+  std::string image;
+  std::string commandLine;
+  bool running = true;
+  int terminations = 0;
+};
+
+std::shared_ptr<Process> process(std::string image, std::string commandLine = "",
+                                 bool running = true) {
+  return std::make_shared<Process>(Process{std::move(image), std::move(commandLine), running});
+}
+
+// The processes behind the ids. An id names its processes one after the
+// other: when a handle to one that has a successor is closed, that one ends
+// and the id passes on at once, the worst moment for a reused id.
+class ProcessTable {
+ public:
+  void assign(vx::ProcessId id, std::vector<std::shared_ptr<Process>> processes) {
+    occupants_[id] = std::move(processes);
+  }
+
+  vx::ProcessOpener opener() {
+    return [this](vx::ProcessId id) -> std::unique_ptr<vx::OpenedProcess> {
+      ++opens_[id];
+      std::vector<std::shared_ptr<Process>>& queue = occupants_[id];
+      if (queue.empty())
+        return nullptr;
+      return std::make_unique<Opened>(queue);
+    };
+  }
+
+  int opens(vx::ProcessId id) { return opens_[id]; }
+
+ private:
+  class Opened : public vx::OpenedProcess {
+   public:
+    explicit Opened(std::vector<std::shared_ptr<Process>>& queue)
+        : queue_(queue), process_(queue.front()) {}
+    ~Opened() override {
+      if (queue_.size() > 1 && queue_.front() == process_) {
+        process_->running = false;
+        queue_.erase(queue_.begin());
+      }
+    }
+    bool running() override { return process_->running; }
+    std::string imageName() override { return process_->image; }
+    std::string commandLine() override { return process_->commandLine; }
+    void terminate() override {
+      ++process_->terminations;
+      process_->running = false;
+    }
+
+   private:
+    std::vector<std::shared_ptr<Process>>& queue_;
+    std::shared_ptr<Process> process_;
+  };
+
+  std::map<vx::ProcessId, std::vector<std::shared_ptr<Process>>> occupants_;
+  std::map<vx::ProcessId, int> opens_;
+};
+
+}  // namespace
+
+TEST_CASE("closeCopies terminates a listed copy only while its id still names it") {
+  const std::string copyLine = R"("C:\Users\a\AppData\Local\Programs\VANTORIX\VANTORIX.exe")";
+  struct Case {
+    const char* what;
+    std::vector<std::shared_ptr<Process>> occupants;  // of the listed id, in turn
+    std::vector<int> terminations;                    // of each occupant
+  };
+  const Case cases[] = {
+      {"a running copy", {process("VANTORIX.exe", copyLine)}, {1}},
+      {"a copy under the former name", {process("celdrik.EXE", "CELDRIK.exe")}, {1}},
+      {"a copy whose command line cannot be read", {process("VANTORIX.exe")}, {1}},
+      {"a copy to spare", {process("VANTORIX.exe", copyLine + " --mutex-keeper")}, {0}},
+      {"a copy that ended and is gone", {}, {}},
+      {"a copy that ended and is still held elsewhere",
+       {process("VANTORIX.exe", copyLine, false)},
+       {0}},
+      {"an id that passed to another program before it was opened",
+       {process("notepad.exe", "notepad.exe")},
+       {0}},
+      {"an id that passes to another program once the copy is looked at",
+       {process("VANTORIX.exe", copyLine), process("notepad.exe", "notepad.exe")},
+       {1, 0}},
+      {"a process whose image name cannot be read", {process("", copyLine)}, {0}},
+  };
+  const vx::ProcessId self = 7;
+  const vx::ProcessId listed = 42;
+  for (const Case& c : cases) {
+    INFO(c.what);
+    ProcessTable table;
+    table.assign(self, {process("VANTORIX.exe", copyLine)});
+    table.assign(listed, c.occupants);
+    const std::vector<vx::ProcessId> ids = {self, listed};
+
+    vx::closeCopies(ids, self, table.opener());
+
+    CHECK(table.opens(self) == 0);
+    CHECK(table.opens(listed) == 1);
+    for (size_t i = 0; i < c.occupants.size(); ++i) {
+      INFO("occupant ", i);
+      CHECK(c.occupants[i]->terminations == c.terminations[i]);
+    }
   }
 }
