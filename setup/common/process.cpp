@@ -1,9 +1,12 @@
 #include "common/process.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "common/command_line.h"
 #include "common/handles.h"
+#include "common/process_job.h"
 #include "common/program_search.h"
 #include "common/text.h"
 
@@ -75,6 +78,48 @@ std::string readToEnd(HANDLE pipe) {
   return output;
 }
 
+// Standard output is read while the child runs, so that a child writing more
+// than the pipe holds is never held up, and a time limit counts all along.
+class OutputReader {
+ public:
+  explicit OutputReader(HANDLE pipe)
+      : thread_([this, pipe] {
+          try {
+            output_ = readToEnd(pipe);
+          } catch (...) {
+            failure_ = std::current_exception();
+          }
+        }) {}
+  OutputReader(const OutputReader&) = delete;
+  OutputReader& operator=(const OutputReader&) = delete;
+  ~OutputReader() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+  // Everything written, once the child and every copy of the write end are gone.
+  std::string take() {
+    thread_.join();
+    if (failure_)
+      std::rethrow_exception(failure_);
+    return std::move(output_);
+  }
+
+ private:
+  std::string output_;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last, so that it starts after what it writes exists
+};
+
+// The exit code of every process in a run's job that had to be ended.
+constexpr UINT kEndedExitCode = ERROR_TIMEOUT;
+// How long an ended program may take to go.
+constexpr DWORD kEndingWaitMs = 4000;
+
+DWORD waitMs(std::chrono::milliseconds duration) {
+  return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+      duration.count(), 0, static_cast<std::chrono::milliseconds::rep>(INFINITE - 1)));
+}
+
 RunResult failed(Status status) {
   RunResult result;
   result.status = std::move(status);
@@ -91,10 +136,33 @@ RunResult awaitExit(HANDLE process, const std::string& path) {
   return result;
 }
 
+// Waits up to the run's limit; past it, ends the run's job.
+RunResult awaitExitWithin(HANDLE process, const std::string& path, std::chrono::milliseconds limit,
+                          ProcessJob& job) {
+  if (WaitForSingleObject(process, waitMs(limit)) != WAIT_TIMEOUT)
+    return awaitExit(process, path);
+  job.terminate(process, kEndedExitCode);
+  WaitForSingleObject(process, kEndingWaitMs);
+  return failed(Status::failure(path + " was still running after " + std::to_string(limit.count()) +
+                                " ms and was ended"));
+}
+
+// Started suspended, so that it is in the job before it can start anything.
+Status resumeInJob(HANDLE process, HANDLE thread, ProcessJob& job, const std::string& path) {
+  job.adopt(process);
+  if (ResumeThread(thread) == static_cast<DWORD>(-1)) {
+    DWORD error = GetLastError();
+    TerminateProcess(process, kEndedExitCode);
+    return windowsFailure("starting " + path, error);
+  }
+  return Status::success();
+}
+
 // Standard input and error on the null device, standard output on `output`;
-// no window, no console, and no handle inherited but these.
+// no window, no console, and no handle inherited but these. With a job, the
+// child runs in it from its first instruction.
 Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
-                   Handle& process) {
+                   ProcessJob* job, Handle& process) {
   InheritList inherit({nullDevice, output});
   if (!inherit.ok()) {
     DWORD error = GetLastError();
@@ -115,15 +183,16 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
   std::wstring environment =
       environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                (job ? CREATE_SUSPENDED : 0);
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
                       environment.data(), nullptr, &startup.StartupInfo, &started)) {
     DWORD error = GetLastError();
     return windowsFailure("starting " + path, error);
   }
   process.reset(started.hProcess);
   Handle thread(started.hThread);
-  return Status::success();
+  return job ? resumeInJob(process.get(), thread.get(), *job, path) : Status::success();
 }
 
 }  // namespace
@@ -145,19 +214,24 @@ RunResult runHidden(const HiddenRun& run) {
     return failed(windowsFailure("creating the output pipe for " + run.program, error));
   }
 
+  std::optional<ProcessJob> job;
+  if (run.timeLimit)
+    job.emplace();
   Handle process;
   HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
-  Status started = startHidden(path, run, nullDevice.get(), output, process);
+  Status started = startHidden(path, run, nullDevice.get(), output, job ? &*job : nullptr, process);
   if (!started.ok())
     return failed(std::move(started));
   // Our copy of the write end would keep the pipe open after the child ends.
   outputWrite.reset();
 
-  std::string captured;
+  std::optional<OutputReader> reader;
   if (run.captureOutput)
-    captured = readToEnd(outputRead.get());
-  RunResult result = awaitExit(process.get(), path);
-  result.output = std::move(captured);
+    reader.emplace(outputRead.get());
+  RunResult result = run.timeLimit ? awaitExitWithin(process.get(), path, *run.timeLimit, *job)
+                                   : awaitExit(process.get(), path);
+  if (reader)
+    result.output = reader->take();
   return result;
 }
 

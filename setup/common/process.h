@@ -3,6 +3,8 @@
 // waits for, and programs it leaves running.
 #include <windows.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@ struct HiddenRun {
   std::vector<std::string> arguments;  // each reaches the child as one argument
   std::vector<Variable> variables;     // added to a copy of our environment
   bool captureOutput = false;          // read standard output in full; else the null device
+  // Longer than this, the program and every process it started are ended,
+  // and the run fails. None: the run waits for its end however long it takes.
+  std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 struct RunResult {
-  Status status = Status::success();  // failure: not found along PATH, or not started
+  Status status = Status::success();  // failure: not found along PATH, not started, or ended
   DWORD exitCode = 0;
   std::string output;  // standard output as written, when captured
 };

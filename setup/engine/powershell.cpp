@@ -34,11 +34,12 @@ std::string_view withoutByteOrderMark(std::string_view text) {
 }  // namespace
 
 Status makeShortcut(const std::string& link, const std::string& target,
-                    const std::string& workingFolder) {
+                    const std::string& workingFolder, std::chrono::milliseconds timeLimit) {
   RunResult run = runHidden({
       .program = kPowerShell,
       .arguments = {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", kShortcutScript},
       .variables = {{"CK_LNK", link}, {"CK_T", target}, {"CK_W", workingFolder}},
+      .timeLimit = timeLimit,
   });
   if (!run.status.ok())
     return run.status;
@@ -55,6 +56,7 @@ std::string pickFolder(const std::string& startFolder) {
       .arguments = {"-NoProfile", "-STA", "-ExecutionPolicy", "Bypass", "-Command", kPickerScript},
       .variables = {{"CK_START", startFolder}},
       .captureOutput = true,
+      .timeLimit = std::nullopt,  // the user takes as long as they like
   });
   if (!run.status.ok() || run.exitCode != 0)
     return {};

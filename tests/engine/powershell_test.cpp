@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -184,6 +185,15 @@ TEST_CASE_FIXTURE(Fixture, "makeShortcut reports the exit status of a failing ru
   Status made = makeShortcut(app.link, app.exe, app.folder);
   CHECK_FALSE(made.ok());
   CHECK(made.message() == "powershell.exe exited with status 1");
+}
+
+TEST_CASE_FIXTURE(Fixture, "makeShortcut fails when PowerShell hangs past its time limit") {
+  Installed app = installIn(temp, "app");
+  ScopedVariable hang(fake::kHang, "600000");
+  Status made = makeShortcut(app.link, app.exe, app.folder, std::chrono::seconds(2));
+  CHECK_FALSE(made.ok());
+  CHECK(made.message().ends_with("powershell.exe was still running after 2000 ms and was ended"));
+  CHECK_FALSE(vx::test::exists(app.link));
 }
 
 TEST_CASE_FIXTURE(Fixture, "makeShortcut reports a shortcut that could not be written") {

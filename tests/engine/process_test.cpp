@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +50,7 @@ std::string currentFolder() {
 }
 
 HiddenRun picker(std::vector<Variable> variables, bool capture = true) {
-  return {"powershell.exe", kPickerArguments, std::move(variables), capture};
+  return {"powershell.exe", kPickerArguments, std::move(variables), capture, std::nullopt};
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ TEST_CASE_FIXTURE(Fixture, "arguments arrive one for one through a real start") 
   std::vector<std::string> arguments = {
       "",           "two words", "say \"hi\"",    "C:\\Program Files\\", "trail\\\\",
       "a\\\\\"b c", "\\",        "it's $x Grüße", "tab\there",           "-Command"};
-  RunResult run = runHidden({"powershell.exe", arguments, {}, false});
+  RunResult run = runHidden({"powershell.exe", arguments, {}, false, std::nullopt});
   REQUIRE(run.status.ok());
   CHECK(run.exitCode == fake::kUnexpectedArguments);  // a list it does not know
   std::vector<std::string> expected = {"powershell.exe"};
@@ -140,6 +142,52 @@ TEST_CASE_FIXTURE(Fixture, "exit status passes through") {
   }
 }
 
+TEST_CASE_FIXTURE(Fixture, "a run within its time limit ends as it would without one") {
+  HiddenRun run = picker({{fake::kPick, "D:\\Grüße"}, {fake::kPad, "300000"}, {fake::kExit, "3"}});
+  run.timeLimit = std::chrono::seconds(60);
+  RunResult result = runHidden(run);
+  REQUIRE(result.status.ok());
+  CHECK(result.exitCode == 3);
+  CHECK(result.output == "\xEF\xBB\xBF" + std::string(300000, ' ') + "D:\\Grüße\r\n");
+}
+
+TEST_CASE_FIXTURE(Fixture, "a run past its time limit is ended together with what it started") {
+  // Long enough for the stand-in to start its child and say so before the
+  // limit, however slowly Wine starts programs.
+  constexpr auto kLimit = std::chrono::seconds(10);
+  for (bool capture : {false, true}) {
+    INFO(capture);
+    std::string eventName =
+        "vx-hung-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(capture);
+    Handle recorded(CreateEventW(nullptr, TRUE, FALSE, toWide(eventName).c_str()));
+    REQUIRE(recorded);
+    HiddenRun run = picker({{fake::kHang, "600000"}, {fake::kDoneEvent, eventName}}, capture);
+    run.timeLimit = kLimit;
+
+    RunResult result;
+    std::jthread running([&] { result = runHidden(run); });
+    // Held while they hang, so that neither id can pass to another program.
+    REQUIRE(WaitForSingleObject(recorded.get(), 60000) == WAIT_OBJECT_0);
+    fake::Record r = record();
+    Handle hung(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, r.processId));
+    Handle child(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, r.childId));
+    REQUIRE(hung);
+    REQUIRE(child);
+    running.join();
+
+    CHECK_FALSE(result.status.ok());
+    CHECK(
+        result.status.message().ends_with("powershell.exe was still running after 10000 ms and "
+                                          "was ended"));
+    for (HANDLE process : {hung.get(), child.get()}) {
+      REQUIRE(WaitForSingleObject(process, 10000) == WAIT_OBJECT_0);
+      DWORD code = 0;
+      CHECK(GetExitCodeProcess(process, &code));
+      CHECK(code == ERROR_TIMEOUT);  // ended by the run, not by itself
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(Fixture, "output larger than a pipe's buffer is read in full") {
   RunResult run = runHidden(picker({{fake::kPick, "D:\\Grüße"}, {fake::kPad, "300000"}}));
   REQUIRE(run.status.ok());
@@ -159,7 +207,8 @@ TEST_CASE_FIXTURE(Fixture, "concurrent runs each read their own output") {
                                    {{fake::kLog, ""},
                                     {fake::kPick, "C:\\run " + std::to_string(i)},
                                     {fake::kPad, "70000"}},
-                                   true});
+                                   true,
+                                   std::nullopt});
         outputs[i] = run.status.ok() ? run.output : run.status.message();
       });
     }

@@ -1,7 +1,8 @@
 // A stand-in for powershell.exe, found first on PATH in tests. It records how
 // it was started and does what the two scripts of the setup program would:
 // write a real shell link, or print the folder a user picked. Any other
-// argument list is refused, so a wrong one shows up as a failed run.
+// argument list is refused, so a wrong one shows up as a failed run. Told to
+// hang, it hangs together with a child of its own.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -88,7 +89,7 @@ json startup() {
   };
 }
 
-void writeRecord(const std::vector<std::wstring>& argv) {
+void writeRecord(const std::vector<std::wstring>& argv, DWORD childId) {
   std::wstring path = variable(fake::kLog);
   if (path.empty())
     return;
@@ -98,6 +99,8 @@ void writeRecord(const std::vector<std::wstring>& argv) {
   for (const std::wstring& argument : argv)
     record["arguments"].push_back(utf8(argument));
   record["environment"] = environment();
+  record["processId"] = GetCurrentProcessId();
+  record["childId"] = childId;
   std::ofstream(std::filesystem::path(path), std::ios::binary)
       << record.dump(1, ' ', false, json::error_handler_t::replace);
 }
@@ -181,6 +184,33 @@ bool isPicker(const Args& argv) {
              Args{L"-NoProfile", L"-STA", L"-ExecutionPolicy", L"Bypass", L"-Command"};
 }
 
+DWORD hangMs() {
+  std::wstring value = variable(fake::kHang);
+  return value.empty() ? 0 : static_cast<DWORD>(std::stoul(value));
+}
+
+bool isHungChild(const Args& argv) {
+  return argv.size() == 2 && argv[1] == fake::kHungChildArgument;
+}
+
+// A copy of this program that hangs as long as we do; its process id.
+DWORD startHungChild() {
+  wchar_t self[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  std::wstring path(self, length);
+  std::wstring line = L"\"" + path + L"\" " + fake::kHungChildArgument;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &started)) {
+    return 0;
+  }
+  vx::Handle process(started.hProcess);
+  vx::Handle thread(started.hThread);
+  return started.dwProcessId;
+}
+
 void takeTime() {
   std::wstring value = variable(fake::kDelay);
   if (!value.empty())
@@ -196,8 +226,17 @@ int exitStatus() {
 
 int main() {
   Args argv = arguments();
-  writeRecord(argv);
+  if (isHungChild(argv)) {
+    Sleep(hangMs());
+    return 0;
+  }
+  DWORD hang = hangMs();
+  writeRecord(argv, hang ? startHungChild() : 0);
   touchProbe();
+  if (hang) {
+    signalDone();
+    Sleep(hang);
+  }
   takeTime();
   int status = exitStatus();
   if (isShortcut(argv)) {

@@ -25,6 +25,13 @@ constexpr const char* kDoneEvent = "VX_FAKE_PS_DONE";
 // does: a run that lasts long enough for a test to act in the middle of it.
 constexpr const char* kDelay = "VX_FAKE_PS_DELAY";
 
+// Milliseconds the stand-in hangs, as a PowerShell stuck at a prompt does:
+// first it starts a copy of itself that hangs as long, then it records both
+// process ids, sets its done event and sleeps before its work.
+constexpr const char* kHang = "VX_FAKE_PS_HANG";
+// The argument that makes a copy of the stand-in the hanging child.
+constexpr const wchar_t* kHungChildArgument = L"--hung-child";
+
 // The stand-in's own exit status for an argument list it does not expect.
 constexpr int kUnexpectedArguments = 64;
 // Its exit status when the script's work (the shortcut) failed.

@@ -28,6 +28,8 @@ struct Record {
   unsigned stdoutType = 0;
   unsigned stderrType = 0;
   std::string consoleTitle;  // the title of the console it is attached to
+  unsigned processId = 0;
+  unsigned childId = 0;  // the hanging child it started; 0: none
 
   // Every "NAME=value" entry whose name is `name` in any letter case.
   std::vector<std::string> entriesNamed(const std::string& name) const;
@@ -49,6 +51,8 @@ inline std::optional<Record> readRecord(const std::string& path) {
   j.at("stdoutType").get_to(r.stdoutType);
   j.at("stderrType").get_to(r.stderrType);
   j.at("consoleTitle").get_to(r.consoleTitle);
+  j.at("processId").get_to(r.processId);
+  j.at("childId").get_to(r.childId);
   return r;
 }
 
