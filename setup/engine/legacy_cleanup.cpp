@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,16 @@ namespace {
 
 constexpr std::string_view kLeftoverPrefix = "celdrik.exe";
 
-void removeFormerShortcuts() {
+bool isListed(std::string_view folder, std::span<const std::string> folders) {
+  std::string cleaned = cleanPath(folder);
+  return std::any_of(folders.begin(), folders.end(), [&](const std::string& listed) {
+    return equalsIgnoringCase(cleanPath(listed), cleaned);
+  });
+}
+
+void removeFormerShortcuts(std::span<const std::string> keepShortcutIn) {
   for (const std::optional<std::string>& folder : {programsFolder(), desktopFolder()}) {
-    if (folder)
+    if (folder && !isListed(*folder, keepShortcutIn))
       removePath(joinPath({*folder, kFormerLinkName}));
   }
 }
@@ -61,9 +69,9 @@ bool isFormerExecutableLeftover(std::string_view entryName) {
   return foldCase(entryName).starts_with(kLeftoverPrefix);
 }
 
-void cleanupOldName(std::string_view formerFolder) {
+void cleanupOldName(std::string_view formerFolder, std::span<const std::string> keepShortcutIn) {
   RegDeleteKeyW(HKEY_CURRENT_USER, toWide(kFormerUninstallKey).c_str());
-  removeFormerShortcuts();
+  removeFormerShortcuts(keepShortcutIn);
   if (formerFolder.empty() || !equalsIgnoringCase(lastElement(formerFolder), kFormerName))
     return;
   removeFormerFolder(formerFolder);

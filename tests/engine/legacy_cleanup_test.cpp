@@ -93,6 +93,35 @@ TEST_CASE("cleanupOldName: the former entry and shortcuts always go, the folder 
   }
 }
 
+TEST_CASE("cleanupOldName keeps the former shortcut where the new one could not be made") {
+  ProfileShortcuts shortcuts;
+  const std::string programs = *programsFolder();
+  const std::string desktop = *desktopFolder();
+  struct Case {
+    const char* what;
+    std::vector<std::string> keepIn;
+    bool programsKept;
+    bool desktopKept;
+  };
+  const Case cases[] = {
+      {"no folder to keep", {}, false, false},
+      {"the Start menu", {programs}, true, false},
+      {"the desktop, written otherwise", {foldCase(desktop) + "\\"}, false, true},
+      {"both", {desktop, programs}, true, true},
+      {"another folder", {programs + "\\Sub"}, false, false},
+  };
+  for (const Case& c : cases) {
+    INFO(c.what);
+    for (const std::string& folder : {programs, desktop})
+      writeFile(folder + "\\CELDRIK.lnk", "link");
+
+    cleanupOldName("", c.keepIn);
+
+    CHECK(exists(programs + "\\CELDRIK.lnk") == c.programsKept);
+    CHECK(exists(desktop + "\\CELDRIK.lnk") == c.desktopKept);
+  }
+}
+
 TEST_CASE("cleanupOldName: a former key with subkeys stays") {
   ScratchKey formerKey(kFormer);
   setText(kFormer + "\\Nested", "x", "y");
