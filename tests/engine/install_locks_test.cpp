@@ -2,15 +2,20 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "engine/image_placement.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
 #include "support/child_process.h"
 #include "support/install_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_image.h"
 
 using namespace vx;
@@ -93,4 +98,72 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   lock.reset();
   CHECK(readFile(t.exe) == "locked version");
   CHECK(recorder.named("progress").back().payload["pct"] == 30);
+}
+
+TEST_CASE("the move loop keeps the old executable when the new image is gone or held") {
+  enum class Source { GoneFromStart, RemovedOnceRetired, HeldWithoutDeleteSharing };
+  struct Case {
+    const char* name;
+    Source source;
+    bool oldRunning;  // through a hard link: it can be renamed, not deleted or replaced
+  };
+  const Case cases[] = {
+      {"gone from the start, old one idle", Source::GoneFromStart, false},
+      {"gone from the start, old one running", Source::GoneFromStart, true},
+      {"removed right after the running old one was retired", Source::RemovedOnceRetired, true},
+      {"held by another process all along", Source::HeldWithoutDeleteSharing, true},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    TempDir temp;
+    std::string folder = temp / "VANTORIX";
+    makeDirectory(folder);
+    std::string exe = copyStandIn(folder, "VANTORIX.exe");
+    std::string old = readFile(exe);
+    std::optional<RunningProgram> holder;
+    if (c.oldRunning) {
+      std::string link = folder + "\\holder.exe";
+      REQUIRE(CreateHardLinkW(toWide(link).c_str(), toWide(exe).c_str(), nullptr));
+      holder.emplace(link);
+      REQUIRE(holder->running());
+    }
+    std::string fresh = exe + ".neu";
+    if (c.source != Source::GoneFromStart)
+      writeFile(fresh, "the new image");
+    FileHandle held;
+    if (c.source == Source::HeldWithoutDeleteSharing) {
+      held.reset(CreateFileW(toWide(fresh).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+      REQUIRE(held);
+    }
+    // As a scanner's quarantine would: the image goes the moment the old
+    // executable has been moved out of the way.
+    std::atomic<bool> removed = false;
+    std::thread scanner;
+    if (c.source == Source::RemovedOnceRetired) {
+      scanner = std::thread([&] {
+        for (int i = 0; i < 2000 && !removed; ++i) {
+          if (!entriesStartingWith(folder, "VANTORIX.exe.old-").empty())
+            removed = DeleteFileW(toWide(fresh).c_str()) != 0;
+          Sleep(5);
+        }
+      });
+    }
+
+    bool moved = moveIntoPlace(fresh, exe);
+    if (scanner.joinable())
+      scanner.join();
+
+    CHECK_FALSE(moved);
+    if (c.source == Source::RemovedOnceRetired)
+      CHECK(removed);
+    CHECK(entriesStartingWith(folder, "VANTORIX.exe.old-").empty());
+    bool kept = exists(exe);
+    CHECK(kept);
+    if (kept) {
+      CHECK(readFile(exe) == old);
+      RunningProgram again(exe);
+      CHECK(again.running());
+    }
+  }
 }
