@@ -54,12 +54,18 @@ Status placeExecutable(const std::string& executable) {
   return Status::success();
 }
 
-void makeShortcuts(const std::vector<std::string>& links, const std::string& executable,
-                   const std::string& folder) {
+// Warns about each shortcut that could not be made, and gives their folders.
+std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
+                                       const std::string& executable, const std::string& folder,
+                                       std::chrono::milliseconds timeLimit) {
+  std::vector<std::string> failedFolders;
   for (const std::string& link : links) {
-    if (!makeShortcut(link, executable, folder).ok())
+    if (!makeShortcut(link, executable, folder, timeLimit).ok()) {
       sendWarning(shortcutWarning(link));
+      failedFolders.push_back(parentPath(link));
+    }
   }
+  return failedFolders;
 }
 
 }  // namespace
@@ -69,7 +75,7 @@ void step(int pct, std::string_view msg) {
   Sleep(kPauseAfterStepMs);
 }
 
-Status install(const InstallOptions& options) {
+Status install(const InstallOptions& options, std::chrono::milliseconds shortcutTimeLimit) {
   InstallTarget target = normaliseTarget(options.dir);
   std::string executable = joinPath({target.folder, kExeName});
 
@@ -96,9 +102,11 @@ Status install(const InstallOptions& options) {
   announce(kShortcuts);
   std::vector<std::string> links =
       shortcutList(options.startMenu, options.desktop, programsFolder(), desktopFolder());
-  makeShortcuts(links, executable, target.folder);
+  std::vector<std::string> notRenewed =
+      makeShortcuts(links, executable, target.folder, shortcutTimeLimit);
   applyAutostart(options.autostart, executable);
-  cleanupOldName(target.formerFolder);
+  // Where a shortcut could not be renewed, the former one is all the user has.
+  cleanupOldName(target.formerFolder, notRenewed);
 
   announce(kVerifying);
   // The list belongs to this run alone: it holds what this run found.

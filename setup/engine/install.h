@@ -1,10 +1,12 @@
 #pragma once
 // The one procedure that installs VANTORIX for the current user, or updates
 // an installation in place.
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "common/status.h"
+#include "engine/powershell.h"
 
 namespace vx {
 
@@ -17,8 +19,10 @@ struct InstallOptions {
 
 // Runs the stages in order, announcing each through `step`. Ends with one of
 // four German messages, or with success, after which installedPath() holds
-// the executable's path. No stage is undone when a later one fails.
-Status install(const InstallOptions& options);
+// the executable's path. No stage is undone when a later one fails. Each
+// shortcut's PowerShell run may take `shortcutTimeLimit` at most.
+Status install(const InstallOptions& options,
+               std::chrono::milliseconds shortcutTimeLimit = kShortcutTimeLimit);
 
 // Sends the progress event and pauses, also when no page listens.
 void step(int pct, std::string_view msg);
