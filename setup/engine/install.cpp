@@ -40,6 +40,20 @@ void announce(const Stage& stage) {
   step(stage.pct, stage.msg);
 }
 
+// The target as a full path and its folder made. What the run writes from
+// here on outlives it (the uninstall entry, the Run value, the shortcuts) and
+// is read by other programs with other current folders.
+Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
+  target = normaliseTarget(options.dir);
+  Status made = resolveTarget(target);
+  if (made.ok())
+    made = createFolder(target.folder);
+  if (!made.ok())
+    return Status::failure("Ordner " + target.folder +
+                           " lässt sich nicht anlegen: " + made.message());
+  return Status::success();
+}
+
 Status placeExecutable(const std::string& executable) {
   std::string fresh = executable + ".neu";
   Status written = writeImage(fresh, applicationImage());
@@ -76,17 +90,14 @@ void step(int pct, std::string_view msg) {
 }
 
 Status install(const InstallOptions& options, std::chrono::milliseconds shortcutTimeLimit) {
-  InstallTarget target = normaliseTarget(options.dir);
-  std::string executable = joinPath({target.folder, kExeName});
-
   announce(kClosing);
   closeRunning();
 
   announce(kFolder);
-  if (Status made = createFolder(target.folder); !made.ok()) {
-    return Status::failure("Ordner " + target.folder +
-                           " lässt sich nicht anlegen: " + made.message());
-  }
+  InstallTarget target;
+  if (Status prepared = prepareFolder(options, target); !prepared.ok())
+    return prepared;
+  std::string executable = joinPath({target.folder, kExeName});
 
   announce(kCopying);
   if (Status placed = placeExecutable(executable); !placed.ok())

@@ -1,5 +1,7 @@
 #include "engine/install_target.h"
 
+#include <windows.h>
+
 #include "common/path.h"
 #include "common/product.h"
 #include "common/text.h"
@@ -20,6 +22,39 @@ InstallTarget normaliseTarget(std::string_view dir) {
   if (equalsIgnoringCase(last, kProductName))
     return {folder, {}};
   return {joinPath({folder, kProductName}), {}};
+}
+
+namespace {
+
+Status makeFull(std::string& folder) {
+  if (folder.empty() || isAbsolutePath(folder))
+    return Status::success();
+  std::wstring relative = toWide(folder);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n =
+        GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) {
+      DWORD error = GetLastError();
+      return windowsFailure(folder, error);
+    }
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);  // n counts the terminating NUL when the buffer was short
+  }
+  folder = toUtf8(full);
+  return Status::success();
+}
+
+}  // namespace
+
+Status resolveTarget(InstallTarget& target) {
+  Status made = makeFull(target.folder);
+  if (made.ok())
+    made = makeFull(target.formerFolder);
+  return made;
 }
 
 }  // namespace vx

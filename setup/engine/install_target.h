@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
+
 namespace vx {
 
 struct InstallTarget {
@@ -15,5 +17,10 @@ struct InstallTarget {
 // folder named VANTORIX (any case) is kept as given; any other folder gets
 // VANTORIX appended. Touches nothing on disk.
 InstallTarget normaliseTarget(std::string_view dir);
+
+// Makes both folders full paths: a relative one ("Apps", "..\Apps", "\Apps",
+// "D:Apps") is resolved against the process's current folder and drive, a
+// full one is kept exactly as it is. Touches nothing on disk.
+Status resolveTarget(InstallTarget& target);
 
 }  // namespace vx

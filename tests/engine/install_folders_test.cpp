@@ -3,12 +3,17 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
+#include "support/fake_powershell.h"
+#include "support/fake_powershell_record.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
+#include "support/scoped_environment.h"
+#include "support/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -103,4 +108,31 @@ TEST_CASE("an image that cannot be written ends the run at the copy stage") {
   CHECK(result.message().size() > prefix.size());
   CHECK(recorder.named("progress").back().payload["pct"] == 30);
   CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
+}
+
+TEST_CASE("a relative folder is installed and recorded under its full path") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  makeDirectory(profile.temp() / "Downloads");
+  ScopedCurrentFolder current(profile.temp() / "Downloads");
+  std::string log = profile.temp() / "powershell.json";
+  ScopedVariable logVariable(fake_ps::kLog, log);
+  const std::string folder = profile.temp() / "Downloads\\Apps\\VANTORIX";
+  const std::string exe = folder + "\\VANTORIX.exe";
+
+  REQUIRE(install(InstallOptions{" Apps ", true, true, true}).ok());
+
+  CHECK(readFile(exe) == carriedImageText());
+  CHECK(installedPath().get() == exe);
+  CHECK(readValue(kEntry, "InstallLocation").text == folder);
+  CHECK(readValue(kEntry, "DisplayIcon").text == exe + ",0");
+  CHECK(readValue(kEntry, "UninstallString").text == "\"" + exe + "\" --uninstall");
+  CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
+  // What the last shortcut run was given: target and working folder.
+  auto run = fake_ps::readRecord(log);
+  REQUIRE(run);
+  CHECK(run->entriesNamed("CK_T") == std::vector<std::string>{"CK_T=" + exe});
+  CHECK(run->entriesNamed("CK_W") == std::vector<std::string>{"CK_W=" + folder});
+  CHECK(isShellLink(profile.desktopLink()));
+  CHECK(isShellLink(profile.programsLink()));
 }

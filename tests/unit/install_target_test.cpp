@@ -4,6 +4,7 @@
 
 #include "engine/install_target.h"
 #include "support/scoped_environment.h"
+#include "support/temp_dir.h"
 
 TEST_CASE("the target folder follows from the folder the user gave") {
   vx::test::ScopedVariable localAppData("LOCALAPPDATA", R"(C:\Users\ana\AppData\Local)");
@@ -32,6 +33,38 @@ TEST_CASE("the target folder follows from the folder the user gave") {
   for (const Case& c : cases) {
     INFO(c.dir);
     vx::InstallTarget target = vx::normaliseTarget(c.dir);
+    CHECK(target.folder == c.folder);
+    CHECK(target.formerFolder == c.former);
+  }
+}
+
+TEST_CASE("a relative target folder becomes a full path; a full one stays as given") {
+  vx::test::TempDir temp;
+  vx::test::makeDirectory(temp / "here");
+  vx::test::ScopedCurrentFolder current(temp / "here");
+  vx::test::ScopedVariable localAppData("LOCALAPPDATA", std::nullopt);
+  const std::string here = temp / "here";
+  const std::string drive = here.substr(0, 2);
+  struct Case {
+    std::string dir;
+    std::string folder;
+    std::string former;
+  };
+  const Case cases[] = {
+      {"Apps", here + R"(\Apps\VANTORIX)", ""},
+      {R"(..\Apps\)", temp / R"(Apps\VANTORIX)", ""},
+      {R"(\Apps)", drive + R"(\Apps\VANTORIX)", ""},
+      {"D:Apps", R"(D:\Apps\VANTORIX)", ""},
+      {"Celdrik", here + R"(\VANTORIX)", here + R"(\Celdrik)"},
+      {"", here + R"(\Programs\VANTORIX)", ""},  // no LOCALAPPDATA: its relative default
+      {R"(D:\Apps\vantorix\)", R"(D:\Apps\vantorix\)", ""},
+      {R"(D:/Apps/Celdrik)", R"(D:\Apps\VANTORIX)", R"(D:/Apps/Celdrik)"},
+      {R"(\\server\share\Apps)", R"(\\server\share\Apps\VANTORIX)", ""},
+  };
+  for (const Case& c : cases) {
+    INFO(c.dir);
+    vx::InstallTarget target = vx::normaliseTarget(c.dir);
+    REQUIRE(vx::resolveTarget(target).ok());
     CHECK(target.folder == c.folder);
     CHECK(target.formerFolder == c.former);
   }
