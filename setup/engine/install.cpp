@@ -9,12 +9,14 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/image_placement.h"
+#include "engine/install_lock.h"
 #include "engine/install_target.h"
 #include "engine/installed_path.h"
 #include "engine/legacy_cleanup.h"
 #include "engine/powershell.h"
 #include "engine/running_instances.h"
 #include "engine/shortcuts_and_autostart.h"
+#include "engine/stage_hook.h"
 #include "engine/uninstall_entry.h"
 #include "engine/verification.h"
 
@@ -86,11 +88,15 @@ std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
 
 void step(int pct, std::string_view msg) {
   sendProgress(pct, msg);
+  stageReached(pct);
   Sleep(kPauseAfterStepMs);
 }
 
 Status install(const InstallOptions& options, std::chrono::milliseconds shortcutTimeLimit) {
   announce(kClosing);
+  // Another setup process of this user that is installing ends its run
+  // first; meanwhile this one stays at its first stage.
+  InstallLock lock;
   closeRunning();
 
   announce(kFolder);

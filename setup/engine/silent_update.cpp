@@ -11,6 +11,7 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
+#include "engine/install_lock.h"
 #include "engine/installed_path.h"
 #include "engine/installed_state.h"
 
@@ -38,6 +39,9 @@ InstallOptions earlierChoices() {
 }  // namespace
 
 Status silentInstall() {
+  // The choices are read under the lock too: an installation under way
+  // may be moving them (a new folder, shortcuts, autostart).
+  InstallLock lock;
   InstallOptions options = earlierChoices();
   Sleep(kPauseBeforeUpdateMs);
   Status result = install(options);

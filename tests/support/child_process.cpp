@@ -44,6 +44,11 @@ DWORD RunningProgram::wait(DWORD ms) const {
   return code;
 }
 
+void RunningProgram::kill() {
+  TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), 10000);
+}
+
 DWORD runToEnd(const std::string& path, const std::string& arguments, DWORD ms) {
   RunningProgram program(path, arguments);
   DWORD code = program.wait(ms);

@@ -21,6 +21,8 @@ class RunningProgram {
   bool running() const;
   // Waits up to `ms`; the exit code, or STILL_ACTIVE when it did not end.
   DWORD wait(DWORD ms) const;
+  // Ends it at once, as a crash or a power cut would, and waits until it is gone.
+  void kill();
 
  private:
   Handle process_;
