@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <exception>
+
 #include "channel/events.h"
 #include "common/carried_data.h"
 #include "common/known_folders.h"
@@ -85,6 +87,17 @@ std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
 }
 
 }  // namespace
+
+std::string escapedFailureMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (*e.what() != '\0')
+      return e.what();
+  } catch (...) {
+  }
+  return "Unerwarteter Fehler bei der Installation";
+}
 
 void step(int pct, std::string_view msg) {
   sendProgress(pct, msg);

@@ -24,6 +24,10 @@ struct InstallOptions {
 Status install(const InstallOptions& options,
                std::chrono::milliseconds shortcutTimeLimit = kShortcutTimeLimit);
 
+// For a catch block around install(): the message of what escaped it, so no
+// failure goes unreported. An exception's own text where it has one.
+std::string escapedFailureMessage();
+
 // Sends the progress event and pauses, also when no page listens.
 void step(int pct, std::string_view msg);
 

@@ -39,18 +39,23 @@ InstallOptions earlierChoices() {
 }  // namespace
 
 Status silentInstall() {
-  // The choices are read under the lock too: an installation under way
-  // may be moving them (a new folder, shortcuts, autostart).
-  InstallLock lock;
-  InstallOptions options = earlierChoices();
-  Sleep(kPauseBeforeUpdateMs);
-  Status result = install(options);
-  if (!result.ok())
-    return result;
-  // The update itself succeeded; a start that fails is not worth a box.
-  std::string executable = installedPath().get();
-  (void)startDetached(executable, {}, parentPath(executable));
-  return Status::success();
+  try {
+    // The choices are read under the lock too: an installation under way
+    // may be moving them (a new folder, shortcuts, autostart).
+    InstallLock lock;
+    InstallOptions options = earlierChoices();
+    Sleep(kPauseBeforeUpdateMs);
+    Status result = install(options);
+    if (!result.ok())
+      return result;
+    // The update itself succeeded; a start that fails is not worth a box.
+    std::string executable = installedPath().get();
+    (void)startDetached(executable, {}, parentPath(executable));
+    return Status::success();
+  } catch (...) {
+    // Without a window, a failure nobody is shown would look like success.
+    return Status::failure(escapedFailureMessage());
+  }
 }
 
 }  // namespace vx

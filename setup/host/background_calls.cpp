@@ -1,8 +1,7 @@
 #include "host/background_calls.h"
 
-#include <exception>
-
 #include "channel/events.h"
+#include "engine/install.h"
 #include "engine/installed_path.h"
 #include "engine/powershell.h"
 #include "host/background_task.h"
@@ -58,10 +57,8 @@ void InstallTasks::run(const InstallOptions& options) {
       sendDone(installedPath().get());
     else
       sendError(result.message());
-  } catch (const std::exception& e) {
-    sendError(e.what());
   } catch (...) {
-    sendError(kUnexpected);
+    sendError(escapedFailureMessage());
   }
 }
 

@@ -45,3 +45,25 @@ TEST_CASE("a failed silent update says so in one message box and starts nothing"
   lock.reset();
   CHECK(readFile(folder + "\\VANTORIX.exe") == "locked version");
 }
+
+TEST_CASE("an exception inside the silent update ends in the failure box, not in silence") {
+  CleanProfile profile;
+  ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
+  // The staged test build throws once the registering stage is announced.
+  RunningProgram setup(buildPath("test-support/VANTORIX-Setup-staged.exe"),
+                       "--silent --fail-at=55");
+  FoundBox box = waitForMessageBox(setup);
+  REQUIRE(box.window);
+  CHECK(box.caption == "VANTORIX Update");
+  const std::string expected =
+      "Das VANTORIX-Update ist fehlgeschlagen:\n\n"
+      "Fehler mit Absicht bei 55 %"
+      "\n\nLade das Setup auf " +
+      std::string(kWebsite) + " neu herunter.";
+  CHECK(withoutCarriageReturns(box.text) == expected);
+
+  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  CHECK(setup.wait(10000) == 0);
+  CHECK(celdrikRunning().empty());
+  CHECK_FALSE(keyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"));
+}
