@@ -1,0 +1,156 @@
+// The real setup program ended without warning (TerminateProcess, as a crash
+// or a power cut would end it) at each stage of a silent update, then run
+// again: the second run always leaves a complete, consistent installation.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "common/handles.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "engine/running_instances.h"
+#include "support/build_paths.h"
+#include "support/child_process.h"
+#include "support/install_fixture.h"
+#include "support/registry_fixture.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// An earlier installation in a folder of the user's choice, with a Start-menu
+// shortcut, no Desktop shortcut, and autostart: the choices an update repeats.
+struct EarlierInstallation {
+  explicit EarlierInstallation(const CleanProfile& profile)
+      : folder(profile.temp() / "Apps\\VANTORIX"), exe(folder + "\\VANTORIX.exe") {
+    makeDirectory(profile.temp() / "Apps");
+    makeDirectory(folder);
+    copyStandIn(folder, "VANTORIX.exe");
+    FileHandle file(
+        CreateFileW(toWide(exe).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), "an earlier build", 16, &written, nullptr);
+    setText(kEntry, "InstallLocation", folder);
+    setText(kEntry, "DisplayVersion", "2.1.0");
+    writeFile(profile.programsLink(), "an earlier shortcut");
+    setText(kRun, "VANTORIX", "\"" + exe + "\"");
+  }
+  std::string folder;
+  std::string exe;
+};
+
+void checkUninstallEntry(const std::string& folder, const std::string& exe, DWORD size) {
+  struct Expected {
+    const char* name;
+    std::optional<std::string> text;  // REG_SZ when set, else REG_DWORD
+    DWORD number;
+  };
+  const std::string site(kWebsite);
+  const Expected values[] = {
+      {"DisplayName", "VANTORIX", 0},
+      {"DisplayVersion", "2.2.0", 0},
+      {"Publisher", "Welmo", 0},
+      {"DisplayIcon", exe + ",0", 0},
+      {"InstallLocation", folder, 0},
+      {"UninstallString", "\"" + exe + "\" --uninstall", 0},
+      {"URLInfoAbout", site, 0},
+      {"HelpLink", site + "/#anleitung", 0},
+      {"EstimatedSize", std::nullopt, size / 1024},
+      {"NoModify", std::nullopt, 1},
+      {"NoRepair", std::nullopt, 1},
+  };
+  for (const Expected& v : values) {
+    INFO(std::string(v.name));
+    RegValue got = readValue(kEntry, v.name);
+    CHECK(got.type == (v.text ? REG_SZ : REG_DWORD));
+    if (v.text)
+      CHECK(got.text == *v.text);
+    else
+      CHECK(got.number == v.number);
+  }
+  RegValue date = readValue(kEntry, "InstallDate");
+  CHECK(date.text.size() == 8);
+  CHECK(date.text.find_first_not_of("0123456789") == std::string::npos);
+}
+
+// Waits for `path` to appear while `program` runs.
+bool appears(const std::string& path, const RunningProgram& program) {
+  for (int i = 0; i < 1200; ++i) {
+    if (exists(path))
+      return true;
+    if (!program.running())
+      return false;
+    Sleep(25);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_CASE("a silent update killed at any stage is made whole by the next run") {
+  struct Case {
+    const char* name;
+    int stopAt;     // the stage the staged build stops at; -1: none
+    bool oldInUse;  // the earlier executable runs under another name all along
+  };
+  const Case cases[] = {
+      {"closing running copies", 5, false},
+      {"creating the folder", 15, false},
+      {"copying", 30, false},
+      {"copying, the new image written while the old one is in use", -1, true},
+      {"registering", 55, false},
+      {"shortcuts, autostart and clean-up", 75, false},
+      {"verifying", 92, false},
+      {"done", 100, false},
+  };
+  const std::string image = readFile(buildPath("setup/image/VANTORIX.exe"));
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    CleanProfile profile;
+    ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
+    EarlierInstallation earlier(profile);
+    std::optional<RunningProgram> holder;
+    if (c.oldInUse) {
+      std::string link = earlier.folder + "\\holder.exe";
+      REQUIRE(CreateHardLinkW(toWide(link).c_str(), toWide(earlier.exe).c_str(), nullptr));
+      holder.emplace(link);
+    }
+
+    std::string note = profile.temp() / "stopped";
+    std::string arguments = "--silent";
+    if (c.stopAt >= 0)
+      arguments += " --stop-at=" + std::to_string(c.stopAt) + " --stop-note=" + note;
+    RunningProgram first(buildPath("test-support/VANTORIX-Setup-staged.exe"), arguments);
+    // Where no stage stops it, the half-done move is its own sign.
+    REQUIRE(appears(c.stopAt >= 0 ? note : earlier.exe + ".neu", first));
+    first.kill();
+    REQUIRE_FALSE(first.running());
+
+    CHECK(runToEnd(buildPath("VANTORIX-Setup.exe"), "--silent") == 0);
+
+    CHECK(readFile(earlier.exe) == image);
+    checkUninstallEntry(earlier.folder, earlier.exe, static_cast<DWORD>(image.size()));
+    CHECK(isShellLink(profile.programsLink()));
+    CHECK_FALSE(exists(profile.desktopLink()));
+    CHECK(autostartValue("VANTORIX") == "\"" + earlier.exe + "\"");
+    CHECK_FALSE(exists(profile.temp() / "Local\\Programs\\VANTORIX"));
+    for (const std::string& name : entriesOf(earlier.folder)) {
+      INFO(name);
+      CHECK((name == "VANTORIX.exe" || name.starts_with("VANTORIX.exe.old-") ||
+             (c.oldInUse && name == "holder.exe")));
+    }
+    // The second run ended by starting what it installed.
+    std::vector<ProcessId> started = celdrikRunning();
+    CHECK(started.size() == 1);
+    closeRunning();
+  }
+}
