@@ -22,8 +22,10 @@ const USER_AGENT = "VANTORIX-Setup";
 const BODY = randomBytes(300_000);
 const LIMIT = 15_000;
 const MAX = 1_000_000;
-// How long past its limit a download may take to give up, Wine's start and
-// end included: a bound on correctness, not a timing goal.
+// How long past its limit a download may take to give up: a bound on
+// correctness, not a timing goal. It is measured inside the probe around the
+// download alone, so Wine's start on a busy machine does not count; a run
+// that hangs is ended by the time limit of the probe's process.
 const GRACE = 5_000;
 // The limit for the cases that hold the download up.
 const SHORT_LIMIT = 3_000;
@@ -41,8 +43,8 @@ before(async () => {
     createTestAuthority(join(folder, "untrusted"), "VANTORIX Untrusted Root"),
   ]);
   await trustAuthority(prefix, trusted);
-  // A Wine server that stays between the probe's runs keeps Wine's start-up
-  // out of the time each run takes.
+  // A Wine server that stays between the probe's runs spares each run
+  // Wine's start (remove() ends it).
   await new Promise((resolve, reject) => {
     const server = spawn("wineserver", ["-p"], { env: wineEnv(), stdio: "ignore" });
     server.on("exit", resolve);
@@ -241,27 +243,30 @@ const wineEnv = () => ({ ...process.env, ...prefix.env });
 let runs = 0;
 /**
  * Runs the probe: downloads `url` into a new file of the prefix.
- * @returns {Promise<{ ok: boolean, message: string, bytes: number, content: Buffer, wallMs: number }>}
+ * @returns {Promise<{ ok: boolean, message: string, bytes: number, elapsedMs: number,
+ *   content: Buffer }>}
  */
 async function download(url, { limit = LIMIT, max = MAX } = {}) {
   const file = join(folder, `download-${++runs}.bin`);
-  const started = Date.now();
   // A download that hangs is ended long after its limit, and fails here.
   const { stdout } = await promisify(execFile)(
     "wine",
     [probe, url, windowsPath(file), String(limit), String(max)],
     { env: wineEnv(), timeout: limit + 60_000 },
   );
-  const wallMs = Date.now() - started;
   const outcome = JSON.parse(stdout.trim());
   const content = readFileSync(file);
   assert.equal(content.length, outcome.bytes);
-  return { ...outcome, content, wallMs };
+  return { ...outcome, content };
 }
 
 // WinHTTP keeps the chunked framing to itself, and Wine's takes the end of
 // the connection for the end of a chunked body wherever it comes.
 const WINE_CHUNKS = "Wine 8's WinHTTP takes a chunked body cut off anywhere for a whole one";
+
+function assertEndedWithin(outcome, limit) {
+  assert.ok(outcome.elapsedMs < limit + GRACE, `the download took ${outcome.elapsedMs} ms`);
+}
 
 const paths = (server) => server.seen.map((request) => request.path);
 const hops = (kind, last) => Array.from({ length: last + 1 }, (_, n) => `/${kind}/${n}`);
@@ -408,7 +413,7 @@ for (const scheme of ["https", "http"]) {
         if (c.message) assert.match(outcome.message, c.message);
         if (c.body) assert.ok(outcome.content.equals(c.body), `file holds ${outcome.bytes} bytes`);
         if (c.max) assert.ok(outcome.bytes <= c.max);
-        assert.ok(outcome.wallMs < limit + GRACE, `ended after ${outcome.wallMs} ms`);
+        assertEndedWithin(outcome, limit);
         if (typeof c.seen === "function") c.seen(paths(server));
         else assert.deepEqual(paths(server), c.seen);
       });
@@ -474,7 +479,7 @@ describe("connections that go nowhere", () => {
     });
     assert.equal(outcome.ok, false);
     assert.match(outcome.message, /time limit of 3 s ran out/);
-    assert.ok(outcome.wallMs < SHORT_LIMIT + GRACE, `ended after ${outcome.wallMs} ms`);
+    assertEndedWithin(outcome, SHORT_LIMIT);
     assert.deepEqual(servers.silent.seen, ["connection"]);
   });
 
@@ -484,7 +489,7 @@ describe("connections that go nowhere", () => {
     });
     assert.equal(outcome.ok, false);
     assert.match(outcome.message, /time limit of 3 s ran out/);
-    assert.ok(outcome.wallMs < SHORT_LIMIT + GRACE, `ended after ${outcome.wallMs} ms`);
+    assertEndedWithin(outcome, SHORT_LIMIT);
     assert.deepEqual(servers.dripping.seen, ["connection"]);
   });
 });
