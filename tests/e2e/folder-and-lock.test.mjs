@@ -1,11 +1,12 @@
 // The real setup program with a folder the user picks through the folder
-// browser (our powershell.exe answers for it), and an installation that
-// meets a locked program file: the page shows why and offers to try again.
+// browser (our powershell.exe answers for it) or types as a relative path,
+// and an installation that meets a locked program file: the page shows why
+// and offers to try again.
 import assert from "node:assert/strict";
-import { appendFileSync, readFileSync, readdirSync } from "node:fs";
+import { appendFileSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { UNINSTALL_KEY, holdFile, registryKeys } from "../support/e2e-prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY, holdFile, registryKeys } from "../support/e2e-prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -101,5 +102,31 @@ test("a program file held open shows the locked-file message and the retry butto
   assert.deepEqual(await checklist(page), WITH_SHORTCUTS);
   assert.equal(hostEvents(harness).at(-1).event, "done");
   assert.ok(readFileSync(prefix.unixPath(EXE)).equals(image));
+  await finishWithoutLaunch(prefix, session);
+});
+
+test("a relative folder typed on the page goes under the program's current folder and is written in full; the field keeps what was typed", async (t) => {
+  const downloads = join(prefix.folder, "Downloads");
+  mkdirSync(downloads);
+  const folder = `${windowsPath(downloads)}\\Apps\\VANTORIX`;
+  const exe = `${folder}\\VANTORIX.exe`;
+  const session = await openSetup(t, prefix, { cwd: downloads });
+  const { page, harness } = session;
+  await page.locator("#s1 button", { hasText: "Optionen" }).click();
+  await page.fill("#dir", "Apps");
+  await page.check("#auto");
+  await page.locator("#s2 button", { hasText: "Installieren" }).click();
+  await page.waitForSelector("#s4.on");
+
+  assert.equal(await page.inputValue("#dir"), "Apps");
+  assert.deepEqual(hostEvents(harness).at(-1), { event: "done", payload: exe });
+  const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
+  const entry = keys[UNINSTALL_KEY];
+  assert.deepEqual(
+    [entry.InstallLocation.data, entry.DisplayIcon.data, entry.UninstallString.data],
+    [folder, `${exe},0`, `"${exe}" --uninstall`],
+  );
+  assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
+  assert.ok(readFileSync(join(downloads, "Apps", "VANTORIX", "VANTORIX.exe")).equals(image));
   await finishWithoutLaunch(prefix, session);
 });

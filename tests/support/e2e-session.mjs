@@ -40,13 +40,13 @@ export function fakePowerShell(variables = {}) {
  * and waits until its page has loaded and shows the host's setup information.
  * @param {import("node:test").TestContext} t
  * @param {import("./wine-prefix.mjs").WinePrefix} prefix
- * @param {{ env?: object, args?: string[], fail?: string }} [options] env
- *   comes on top of fakePowerShell()
+ * @param {{ env?: object, args?: string[], fail?: string, cwd?: string }} [options] env
+ *   comes on top of fakePowerShell(); cwd is the program's current folder
  */
-export async function openSetup(t, prefix, { env = {}, args, fail } = {}) {
+export async function openSetup(t, prefix, { env = {}, args, fail, cwd } = {}) {
   const harness = await startRuntimeHarness();
   t.after(() => harness.close());
-  const run = harness.runSetup(prefix, { args, fail, env: { ...fakePowerShell(), ...env } });
+  const run = harness.runSetup(prefix, { args, fail, cwd, env: { ...fakePowerShell(), ...env } });
   const page = await harness.waitForPage();
   page.setDefaultTimeout(60_000);
   await page.waitForFunction(() => document.getElementById("ver").textContent !== "");

@@ -119,15 +119,16 @@ export class RuntimeHarness {
 
   /**
    * Runs any Windows program of the build in the prefix, pointed at this harness.
-   * @typedef {{ args?: string[], fail?: string, env?: object }} RunOptions
+   * @typedef {{ args?: string[], fail?: string, env?: object, cwd?: string }} RunOptions
    *   fail: a failure of the test runtime (VX_TEST_RUNTIME_FAIL: environment,
-   *   environment-once, environment-completion, controller)
+   *   environment-once, environment-completion, controller); cwd: the Unix
+   *   folder that becomes the program's current folder
    * @typedef {{ child, output: string[], exited: Promise<{ code, signal }> }} Run
    * @returns {Run}
    */
-  runProgram(prefix, program, { args = [], fail, env = {} } = {}) {
+  runProgram(prefix, program, { args = [], fail, env = {}, cwd } = {}) {
     const extra = { ...this.env(), ...(fail ? { VX_TEST_RUNTIME_FAIL: fail } : {}), ...env };
-    const run = prefix.start(program, args, extra);
+    const run = prefix.start(program, args, extra, cwd);
     run.exited.then(({ code }) => this.fail(new Error(`program ended (status ${code})`)));
     this.run = run;
     return run;

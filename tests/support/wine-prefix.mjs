@@ -118,14 +118,16 @@ export class WinePrefix {
   }
 
   /**
-   * Starts a Windows program in the prefix.
+   * Starts a Windows program in the prefix, in the Unix folder cwd (which
+   * becomes its current folder) or else in ours.
    * @returns {{ child: import("node:child_process").ChildProcess, output: string[],
    *   exited: Promise<{ code: number | null, signal: string | null }> }}
    */
-  start(program, args = [], env = {}) {
+  start(program, args = [], env = {}, cwd = undefined) {
     const child = spawn("wine", [program, ...args], {
       env: { ...process.env, ...this.env, ...env },
       stdio: ["ignore", "pipe", "pipe"],
+      cwd,
     });
     const output = [];
     child.stdout.on("data", (d) => output.push(d.toString()));
