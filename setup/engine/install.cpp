@@ -10,14 +10,15 @@
 #include "common/path.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "common/user_texts.h"
+#include "engine/autostart.h"
 #include "engine/image_placement.h"
 #include "engine/install_lock.h"
 #include "engine/install_target.h"
 #include "engine/installed_path.h"
 #include "engine/legacy_cleanup.h"
-#include "engine/powershell.h"
 #include "engine/running_instances.h"
-#include "engine/shortcuts_and_autostart.h"
+#include "engine/shortcuts.h"
 #include "engine/stage_hook.h"
 #include "engine/uninstall_entry.h"
 #include "engine/verification.h"
@@ -30,18 +31,18 @@ constexpr DWORD kPauseAfterStepMs = 180;
 
 struct Stage {
   int pct;
-  const char* msg;
+  UserText msg;
 };
-constexpr Stage kClosing{5, "VANTORIX wird geschlossen, falls es läuft …"};
-constexpr Stage kFolder{15, "Ordner wird angelegt …"};
-constexpr Stage kCopying{30, "Programmdateien werden kopiert …"};
-constexpr Stage kRegistering{55, "Bei Windows anmelden (Apps & Features) …"};
-constexpr Stage kShortcuts{75, "Verknüpfungen werden erstellt …"};
-constexpr Stage kVerifying{92, "Installation wird überprüft …"};
-constexpr Stage kDone{100, "Fertig!"};
+constexpr Stage kClosing{5, kStageClosing};
+constexpr Stage kFolder{15, kStageFolder};
+constexpr Stage kCopying{30, kStageCopying};
+constexpr Stage kRegistering{55, kStageRegistering};
+constexpr Stage kShortcuts{75, kStageShortcuts};
+constexpr Stage kVerifying{92, kStageVerifying};
+constexpr Stage kDone{100, kStageDone};
 
 void announce(const Stage& stage) {
-  step(stage.pct, stage.msg);
+  step(stage.pct, stage.msg.text);
 }
 
 // The target as a full path and its folder made. What the run writes from
@@ -53,8 +54,7 @@ Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   if (made.ok())
     made = createFolder(target.folder);
   if (!made.ok())
-    return Status::failure("Ordner " + target.folder +
-                           " lässt sich nicht anlegen: " + made.message());
+    return Status::failure(fillText(kFolderNotMade, {target.folder, made.message()}));
   return Status::success();
 }
 
@@ -62,28 +62,13 @@ Status placeExecutable(const std::string& executable) {
   std::string fresh = executable + ".neu";
   Status written = writeImage(fresh, applicationImage());
   if (!written.ok()) {
-    return Status::failure("VANTORIX.exe lässt sich nicht schreiben: " + written.message());
+    return Status::failure(fillText(kExecutableNotWritten, {written.message()}));
   }
   if (!moveIntoPlace(fresh, executable)) {
     DeleteFileW(toWide(fresh).c_str());
-    return Status::failure(
-        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+    return Status::failure(std::string(kOldVersionLocked.text));
   }
   return Status::success();
-}
-
-// Warns about each shortcut that could not be made, and gives their folders.
-std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
-                                       const std::string& executable, const std::string& folder,
-                                       std::chrono::milliseconds timeLimit) {
-  std::vector<std::string> failedFolders;
-  for (const std::string& link : links) {
-    if (!makeShortcut(link, executable, folder, timeLimit).ok()) {
-      sendWarning(shortcutWarning(link));
-      failedFolders.push_back(parentPath(link));
-    }
-  }
-  return failedFolders;
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ std::string escapedFailureMessage() {
       return e.what();
   } catch (...) {
   }
-  return "Unerwarteter Fehler bei der Installation";
+  return std::string(kUnexpectedFailure.text);
 }
 
 void step(int pct, std::string_view msg) {
@@ -127,7 +112,7 @@ Status install(const InstallOptions& options, std::chrono::milliseconds shortcut
   Status entry = writeUninstallEntry(
       uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
   if (!entry.ok())
-    return Status::failure("Windows-Eintrag fehlgeschlagen: " + entry.message());
+    return Status::failure(fillText(kUninstallEntryFailed, {entry.message()}));
 
   announce(kShortcuts);
   std::vector<std::string> links =

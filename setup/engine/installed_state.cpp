@@ -32,11 +32,4 @@ bool linkExists(std::string_view folder) {
   return false;
 }
 
-bool autostartOn() {
-  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kRunKey);
-  if (!key)
-    return false;
-  return readTextValue(key.get(), kRunValue) || readTextValue(key.get(), kFormerRunValue);
-}
-
 }  // namespace vx

@@ -23,7 +23,4 @@ InstalledInfo installedInfo();
 // followed: a symbolic link of that name whose target is missing is none.
 bool linkExists(std::string_view folder);
 
-// Whether an autostart text value exists under either name.
-bool autostartOn();
-
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "common/process.h"
 #include "common/text.h"
+#include "common/user_texts.h"
 
 namespace vx {
 
@@ -16,13 +17,18 @@ constexpr const char* kShortcutScript =
     "$s.TargetPath=$env:CK_T; $s.WorkingDirectory=$env:CK_W; $s.IconLocation=$env:CK_T+',0'; "
     "$s.Description='VANTORIX – Multi-Roblox'; $s.Save()";
 
-constexpr const char* kPickerScript =
-    "Add-Type -AssemblyName System.Windows.Forms; "
-    "[Console]::OutputEncoding=[Text.Encoding]::UTF8; "
-    "$d=New-Object System.Windows.Forms.FolderBrowserDialog; "
-    "$d.Description='Wohin soll VANTORIX installiert werden?'; $d.SelectedPath=$env:CK_START; "
-    "$f=New-Object System.Windows.Forms.Form; $f.TopMost=$true; "
-    "if($d.ShowDialog($f) -eq 'OK'){ $d.SelectedPath }";
+// The description is ours and holds no quote, so it may sit in the script;
+// the user's folder comes in through CK_START only.
+std::string pickerScript() {
+  return "Add-Type -AssemblyName System.Windows.Forms; "
+         "[Console]::OutputEncoding=[Text.Encoding]::UTF8; "
+         "$d=New-Object System.Windows.Forms.FolderBrowserDialog; "
+         "$d.Description='" +
+         std::string(kPickerDescription.text) +
+         "'; $d.SelectedPath=$env:CK_START; "
+         "$f=New-Object System.Windows.Forms.Form; $f.TopMost=$true; "
+         "if($d.ShowDialog($f) -eq 'OK'){ $d.SelectedPath }";
+}
 
 // PowerShell writes UTF-8 output with a byte order mark in front.
 std::string_view withoutByteOrderMark(std::string_view text) {
@@ -53,7 +59,7 @@ Status makeShortcut(const std::string& link, const std::string& target,
 std::string pickFolder(const std::string& startFolder) {
   RunResult run = runHidden({
       .program = kPowerShell,
-      .arguments = {"-NoProfile", "-STA", "-ExecutionPolicy", "Bypass", "-Command", kPickerScript},
+      .arguments = {"-NoProfile", "-STA", "-ExecutionPolicy", "Bypass", "-Command", pickerScript()},
       .variables = {{"CK_START", startFolder}},
       .captureOutput = true,
       .timeLimit = std::nullopt,  // the user takes as long as they like

@@ -10,6 +10,7 @@
 #include "common/process.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "engine/autostart.h"
 #include "engine/install.h"
 #include "engine/install_lock.h"
 #include "engine/installed_path.h"

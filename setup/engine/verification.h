@@ -18,8 +18,8 @@ struct VerificationInput {
 
 std::vector<CheckItem> verifyInstallation(const VerificationInput& input);
 
-// "Verknüpfung auf dem Desktop" when the path, lower-cased, contains
-// "desktop"; otherwise "Verknüpfung im Startmenü".
+// The desktop shortcut's line when the path, lower-cased, contains
+// "desktop"; otherwise the Start-menu shortcut's.
 std::string shortcutCheckName(const std::string& link);
 
 }  // namespace vx

@@ -1,20 +1,13 @@
 #include "host/background_calls.h"
 
 #include "channel/events.h"
+#include "common/user_texts.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
 #include "engine/powershell.h"
 #include "host/background_task.h"
 
 namespace vx {
-
-namespace {
-
-// The page shows whatever the installation ended with; a failure outside the
-// procedure's own messages still needs a text.
-constexpr char kUnexpected[] = "Unerwarteter Fehler bei der Installation";
-
-}  // namespace
 
 void startPicker(std::string startFolder) {
   bool started = startTask([startFolder = std::move(startFolder)] {
@@ -43,8 +36,10 @@ void InstallTasks::start(InstallOptions options) {
     // After the last event, so a held close lets the page see the outcome.
     self->host_->postWork([self] { self->finished(); });
   });
+  // The page shows whatever the installation ended with; a task that never
+  // started still needs a text.
   if (!started) {
-    sendError(kUnexpected);
+    sendError(kUnexpectedFailure.text);
     finished();
   }
 }

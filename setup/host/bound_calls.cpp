@@ -8,6 +8,8 @@
 #include "common/process.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "common/user_texts.h"
+#include "engine/autostart.h"
 #include "engine/installed_path.h"
 #include "engine/installed_state.h"
 #include "engine/running_instances.h"
@@ -19,8 +21,6 @@
 namespace vx {
 
 namespace {
-
-constexpr char kNotInstalled[] = "nicht installiert";
 
 // The calls reach the real window through this.
 class WindowCallHost final : public CallHost {
@@ -50,7 +50,7 @@ Json setupInfo() {
 Status setupLaunch() {
   std::string path = installedPath().get();
   if (path.empty())
-    return Status::failure(kNotInstalled);
+    return Status::failure(std::string(kNotInstalled.text));
   return startDetached(path, {}, parentPath(path));
 }
 

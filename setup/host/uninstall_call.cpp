@@ -4,15 +4,10 @@
 #include "common/path.h"
 #include "common/process.h"
 #include "common/product.h"
+#include "common/user_texts.h"
 #include "engine/installed_state.h"
 
 namespace vx {
-
-namespace {
-
-constexpr char kNotFound[] = "VANTORIX wurde nicht gefunden";
-
-}  // namespace
 
 std::optional<std::string> uninstallCandidate(
     std::string_view folder, const std::function<bool(const std::string&)>& exists) {
@@ -35,7 +30,7 @@ Status setupUninstall(CallHost& host) {
   auto candidate =
       uninstallCandidate(folder, [](const std::string& path) { return pathExists(path); });
   if (!candidate)
-    return Status::failure(kNotFound);
+    return Status::failure(std::string(kProgramNotFound.text));
   if (Status started = startDetached(*candidate, {"--uninstall"}, ""); !started.ok())
     return started;
   host.endLoop();

@@ -8,7 +8,7 @@ namespace vx {
 
 // Starts the installed application (found by uninstallCandidate) with
 // "--uninstall", in our own working folder, without waiting, then ends the
-// loop. Fails with "VANTORIX wurde nicht gefunden" when there is nothing to
+// loop. Fails with kProgramNotFound's text when there is nothing to
 // start, or with the process starter's message; the window then stays.
 Status setupUninstall(CallHost& host);
 

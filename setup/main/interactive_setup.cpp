@@ -5,6 +5,7 @@
 #include "channel/event_channel.h"
 #include "common/carried_data.h"
 #include "common/resource_ids.h"
+#include "common/user_texts.h"
 #include "host/bound_calls.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
@@ -24,7 +25,7 @@ WindowOptions setupWindowOptions(const std::string& dataFolder) {
   options.debug = false;
   options.dataFolder = dataFolder;
   options.autoFocus = true;
-  options.title = "VANTORIX Setup";
+  options.title = std::string(kWindowTitle.text);
   options.width = kClientWidth;
   options.height = kClientHeight;
   options.iconId = VX_ICON_GROUP_ID;

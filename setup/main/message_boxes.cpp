@@ -4,28 +4,28 @@
 
 #include "common/product.h"
 #include "common/text.h"
+#include "common/user_texts.h"
 
 namespace vx {
 
 namespace {
 
-void showError(std::string_view text, const wchar_t* caption) {
-  MessageBoxW(nullptr, toWide(text).c_str(), caption, MB_OK | MB_ICONERROR);
+void showError(std::string_view text, UserText caption) {
+  MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption.text).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
 
 std::string updateFailureText(std::string_view message) {
-  return "Das VANTORIX-Update ist fehlgeschlagen:\n\n" + std::string(message) +
-         "\n\nLade das Setup auf " + std::string(kWebsite) + " neu herunter.";
+  return fillText(kUpdateFailed, {message, kWebsite});
 }
 
 void showUpdateFailure(std::string_view message) {
-  showError(updateFailureText(message), L"VANTORIX Update");
+  showError(updateFailureText(message), kUpdateCaption);
 }
 
 void showWindowFailure() {
-  showError("Setup konnte nicht starten (WebView2).", L"VANTORIX Setup");
+  showError(kWindowNotMade.text, kSetupCaption);
 }
 
 }  // namespace vx

@@ -10,7 +10,7 @@ namespace vx {
 std::string updateFailureText(std::string_view message);
 void showUpdateFailure(std::string_view message);
 
-// "Setup konnte nicht starten (WebView2)."
+// The box for a setup window that could not be made.
 void showWindowFailure();
 
 }  // namespace vx

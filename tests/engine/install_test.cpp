@@ -9,10 +9,8 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "engine/verification.h"
 #include "engine/installed_path.h"
 #include "support/child_process.h"
-#include "support/fake_powershell.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/test_image.h"
@@ -23,7 +21,6 @@ using namespace vx::test;
 namespace {
 
 const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
   return InstallOptions{std::move(dir), desktop, startMenu, autostart};
@@ -128,94 +125,4 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   }
   CHECK(readValue(kEntry, "HelpLink").text ==
         readValue(kEntry, "URLInfoAbout").text + "/#anleitung");
-}
-
-TEST_CASE("autostart is set or cleared, and the former value always goes") {
-  CleanProfile profile;
-  EventRecorder recorder;
-  std::string folder = profile.temp() / "VANTORIX";
-  std::string exe = folder + "\\VANTORIX.exe";
-
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install(options(folder, false, false, true)).ok());
-  CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
-  CHECK_FALSE(autostartValue("CELDRIK"));
-
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install(options(folder, false, false, false)).ok());
-  CHECK_FALSE(autostartValue("VANTORIX"));
-  CHECK_FALSE(autostartValue("CELDRIK"));
-  CHECK(recorder.named("checks").back().payload.size() == 2);  // no autostart line
-}
-
-TEST_CASE("the autostart line is ok only when the value points at the executable") {
-  CleanProfile profile;
-  std::string exe = profile.temp() / "VANTORIX\\VANTORIX.exe";
-  struct Case {
-    const char* value;  // nullptr: missing
-    DWORD type;
-    bool ok;
-  };
-  const std::string quoted = "\"" + exe + "\"";
-  const Case cases[] = {
-      {quoted.c_str(), REG_SZ, true},
-      {exe.c_str(), REG_SZ, false},
-      {"\"C:\\elsewhere\\VANTORIX.exe\"", REG_SZ, false},
-      {"", REG_SZ, false},
-      {nullptr, REG_SZ, false},
-  };
-  for (const Case& c : cases) {
-    INFO(std::string(c.value ? c.value : "(missing)"));
-    deleteValue(kRun, "VANTORIX");
-    if (c.value)
-      setText(kRun, "VANTORIX", c.value, c.type);
-    auto items = verifyInstallation({exe, 0, {}, true});
-    REQUIRE(items.size() == 3);
-    CHECK(items[2].name == "Startet mit Windows");
-    CHECK(items[2].ok == c.ok);
-  }
-}
-
-TEST_CASE("a shortcut line is named for the desktop when its path says so, in any case") {
-  const std::pair<std::string, std::string> cases[] = {
-      {R"(C:\Users\a\Desktop\VANTORIX.lnk)", "Verknüpfung auf dem Desktop"},
-      {R"(C:\Users\DeskTop-Fan\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\VANTORIX.lnk)",
-       "Verknüpfung auf dem Desktop"},
-      {R"(C:\Users\a\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\VANTORIX.lnk)",
-       "Verknüpfung im Startmenü"},
-      {R"(D:\Schreibtisch\VANTORIX.lnk)", "Verknüpfung im Startmenü"},
-  };
-  for (const auto& [link, name] : cases) {
-    INFO(link);
-    CHECK(shortcutCheckName(link) == name);
-  }
-}
-
-TEST_CASE("a failing shortcut is a warning and the installation goes on") {
-  CleanProfile profile;
-  EventRecorder recorder;
-  ScopedVariable failing(fake_ps::kExit, "1");
-  REQUIRE(install(options(profile.temp() / "Apps", false, true, false)).ok());
-
-  auto warnings = recorder.named("warn");
-  REQUIRE(warnings.size() == 1);
-  CHECK(warnings[0].payload == "Verknüpfung fehlgeschlagen: Programs");
-  auto checks = recorder.named("checks").at(0).payload;
-  REQUIRE(checks.size() == 3);
-  CHECK(checks[2]["name"] == "Verknüpfung im Startmenü");
-  // Our PowerShell wrote the file before failing: the line reports what is there.
-  CHECK(checks[2]["ok"] == exists(profile.programsLink()));
-  CHECK(recorder.events().back().name == "progress");
-}
-
-TEST_CASE("a shortcut that was not chosen is left alone") {
-  CleanProfile profile;
-  EventRecorder recorder;
-  writeFile(profile.desktopLink(), "an earlier shortcut");
-  REQUIRE(install(options(profile.temp() / "Apps", false, true, false)).ok());
-  CHECK(readFile(profile.desktopLink()) == "an earlier shortcut");
-  auto checks = recorder.named("checks").at(0).payload;
-  for (const auto& item : checks)
-    CHECK(item["name"] != "Verknüpfung auf dem Desktop");
-  CHECK(isShellLink(profile.programsLink()));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/handles.h"
-#include "common/product.h"
 #include "common/text.h"
 #include "engine/installed_state.h"
 #include "support/scoped_environment.h"
@@ -18,20 +17,8 @@ using namespace vx::test;
 
 namespace {
 
-const std::string kCurrent(kUninstallKey);
-const std::string kFormer(kFormerUninstallKey);
-const std::string kRun(kRunKey);
-
-// The autostart key belongs to the whole profile: only our two values are
-// cleared around each test.
-struct AutostartValues {
-  AutostartValues() { clear(); }
-  ~AutostartValues() { clear(); }
-  static void clear() {
-    deleteValue(kRun, "VANTORIX");
-    deleteValue(kRun, "CELDRIK");
-  }
-};
+const std::string kCurrent = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kFormer = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
 
 }  // namespace
 
@@ -159,29 +146,5 @@ TEST_CASE("linkExists follows symbolic links: one whose target is missing is no 
       continue;
     }
     CHECK(linkExists(folder) == c.found);
-  }
-}
-
-TEST_CASE("autostartOn counts text values under either name, whatever their content") {
-  AutostartValues guard;
-  SUBCASE("no value") {
-    CHECK_FALSE(autostartOn());
-  }
-  SUBCASE("former name as an empty text value") {
-    setText(kRun, "CELDRIK", "");
-    CHECK(autostartOn());
-  }
-  SUBCASE("current name as a number only") {
-    setDword(kRun, "VANTORIX", 1);
-    CHECK_FALSE(autostartOn());
-  }
-  SUBCASE("current name as a number, former name as text") {
-    setDword(kRun, "VANTORIX", 1);
-    setText(kRun, "CELDRIK", R"("D:\Apps\CELDRIK\CELDRIK.exe")");
-    CHECK(autostartOn());
-  }
-  SUBCASE("current name as expandable text") {
-    setText(kRun, "VANTORIX", R"(%LOCALAPPDATA%\Programs\VANTORIX\VANTORIX.exe)", REG_EXPAND_SZ);
-    CHECK(autostartOn());
   }
 }

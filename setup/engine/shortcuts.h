@@ -1,5 +1,6 @@
 #pragma once
-// The user's choices beyond the files: shortcuts and start with Windows.
+// The shortcuts the user chose: which files, and making them.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,11 @@ std::vector<std::string> shortcutList(bool startMenu, bool desktop,
 // The warning for a shortcut that could not be made, naming its folder.
 std::string shortcutWarning(const std::string& link);
 
-// Writes the autostart value (the quoted executable path) or deletes it, and
-// always deletes the former name's value. Best effort; reports nothing.
-void applyAutostart(bool autostart, const std::string& executable);
-
-// The autostart value as it must read when start with Windows is on.
-std::string autostartCommand(const std::string& executable);
+// Makes each shortcut to the executable, in order. A shortcut that cannot be
+// made is a warning to the page, never a failure; the folders of those are
+// returned, where a former shortcut is all the user has.
+std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
+                                       const std::string& executable, const std::string& folder,
+                                       std::chrono::milliseconds timeLimit);
 
 }  // namespace vx
