@@ -45,24 +45,8 @@ struct COREWEBVIEW2_COLOR {
   BYTE B;
 };
 
-struct COREWEBVIEW2_PHYSICAL_KEY_STATUS {
-  UINT32 RepeatCount;
-  UINT32 ScanCode;
-  BOOL IsExtendedKey;
-  BOOL IsMenuKeyDown;
-  BOOL WasKeyDown;
-  BOOL IsKeyReleased;
-};
-
-enum class MoveFocusReason : std::int32_t { Programmatic = 0, Next = 1, Previous = 2 };
-enum class KeyEventKind : std::int32_t {
-  KeyDown = 0,
-  KeyUp = 1,
-  SystemKeyDown = 2,
-  SystemKeyUp = 3,
-};
+enum class MoveFocusReason : std::int32_t { Programmatic = 0 };
 // Enums whose values the host never reads: only their size matters.
-enum class WebErrorStatus : std::int32_t {};
 enum class BoundsMode : std::int32_t {};
 enum class CapturePreviewImageFormat : std::int32_t {};
 enum class WebResourceContext : std::int32_t {};
@@ -94,16 +78,17 @@ struct ICoreWebView2WindowCloseRequestedEventHandler;
 struct ICoreWebView2HttpRequestHeaders;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2WindowFeatures;
+struct ICoreWebView2NavigationCompletedEventHandler;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
+struct ICoreWebView2FocusChangedEventHandler;
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Settings;
 struct ICoreWebView2WebMessageReceivedEventArgs;
-struct ICoreWebView2NavigationCompletedEventArgs;
 struct ICoreWebView2NavigationStartingEventArgs;
 struct ICoreWebView2NewWindowRequestedEventArgs;
-struct ICoreWebView2AcceleratorKeyPressedEventArgs;
 
 // ---- Handlers the host implements: one own method, Invoke, slot 3. ----
 
@@ -139,13 +124,6 @@ struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnkno
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, LPCWSTR id) = 0;
 };
 
-struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
-  static constexpr GUID iid = {
-      0xD33A35BF, 0x1C49, 0x4F98, {0x93, 0xAB, 0x00, 0x6E, 0x05, 0x33, 0xFE, 0x1C}};
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
-                                           ICoreWebView2NavigationCompletedEventArgs* args) = 0;
-};
-
 struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
   static constexpr GUID iid = {
       0x9ADBE429, 0xF36D, 0x432B, {0x9D, 0xDC, 0xF8, 0x88, 0x1F, 0xBD, 0x76, 0xE3}};
@@ -158,20 +136,6 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
       0xD4C185FE, 0xC81C, 0x4989, {0x97, 0xAF, 0x2D, 0x3F, 0xA7, 0xAB, 0x56, 0x51}};
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                            ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
-};
-
-struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
-  static constexpr GUID iid = {
-      0xB29C7E28, 0xFA79, 0x41A8, {0x8E, 0x44, 0x65, 0x81, 0x1C, 0x76, 0xDC, 0xB2}};
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
-                                           ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
-};
-
-// GotFocus and LostFocus; args is always null.
-struct ICoreWebView2FocusChangedEventHandler : IUnknown {
-  static constexpr GUID iid = {
-      0x05EA24BD, 0x6452, 0x4926, {0x90, 0x14, 0x4B, 0x82, 0xB4, 0x98, 0x13, 0x5D}};
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender, IUnknown* args) = 0;
 };
 
 // ---- Objects of the runtime. ----
@@ -406,14 +370,6 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* webMessageAsString) = 0;
 };
 
-struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
-  static constexpr GUID iid = {
-      0x30D68B7D, 0x20D9, 0x4752, {0xA9, 0xCA, 0xEC, 0x84, 0x48, 0xFB, 0xB5, 0xC1}};
-  virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* isSuccess) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(WebErrorStatus* webErrorStatus) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
-};
-
 struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
   static constexpr GUID iid = {
       0x5B495469, 0xE119, 0x438A, {0x9B, 0x18, 0x76, 0x04, 0xF2, 0x5F, 0x2E, 0x49}};
@@ -438,18 +394,6 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* isUserInitiated) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) = 0;
-};
-
-struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
-  static constexpr GUID iid = {
-      0x9F760F8A, 0xFB79, 0x42BE, {0x99, 0x90, 0x7B, 0x56, 0x90, 0x0F, 0xA9, 0xC7}};
-  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* keyEventKind) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* virtualKey) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lParam) = 0;
-  virtual HRESULT STDMETHODCALLTYPE
-  get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* physicalKeyStatus) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
 };
 
 // The newer interface of an object, or null when the runtime is older than

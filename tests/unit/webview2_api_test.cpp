@@ -6,29 +6,17 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <type_traits>
 
 #include "host/webview2_api.h"
+#include "support/vtable_slot.h"
 
 namespace wv2 = vx::wv2;
 
 namespace {
-
-// In the Itanium C++ ABI that mingw's g++ uses, a pointer to a virtual member
-// function holds 1 + the byte offset of its vtable entry, then a this-adjustment.
-template <class Member>
-std::ptrdiff_t slotOf(Member member) {
-  static_assert(sizeof(Member) == 2 * sizeof(std::ptrdiff_t));
-  std::ptrdiff_t words[2];
-  std::memcpy(words, &member, sizeof words);
-  if ((words[0] & 1) == 0 || words[1] != 0)
-    return -1;  // not a virtual function of a single-inheritance chain
-  return (words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
 
 struct SlotRow {
   const char* name;
@@ -38,7 +26,7 @@ struct SlotRow {
 };
 
 #define SLOT(I, M, N) \
-  { #I, #M, slotOf(&wv2::I::M), N }
+  { #I, #M, vx::test::vtableSlot(&wv2::I::M), N }
 
 const SlotRow kSlots[] = {
     SLOT(ICoreWebView2Environment, CreateCoreWebView2Controller, 3),
@@ -174,10 +162,6 @@ const SlotRow kSlots[] = {
     SLOT(ICoreWebView2WebMessageReceivedEventArgs, get_WebMessageAsJson, 4),
     SLOT(ICoreWebView2WebMessageReceivedEventArgs, TryGetWebMessageAsString, 5),
 
-    SLOT(ICoreWebView2NavigationCompletedEventArgs, get_IsSuccess, 3),
-    SLOT(ICoreWebView2NavigationCompletedEventArgs, get_WebErrorStatus, 4),
-    SLOT(ICoreWebView2NavigationCompletedEventArgs, get_NavigationId, 5),
-
     SLOT(ICoreWebView2NavigationStartingEventArgs, get_Uri, 3),
     SLOT(ICoreWebView2NavigationStartingEventArgs, get_IsUserInitiated, 4),
     SLOT(ICoreWebView2NavigationStartingEventArgs, get_IsRedirected, 5),
@@ -194,23 +178,13 @@ const SlotRow kSlots[] = {
     SLOT(ICoreWebView2NewWindowRequestedEventArgs, GetDeferral, 9),
     SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_WindowFeatures, 10),
 
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_KeyEventKind, 3),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_VirtualKey, 4),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_KeyEventLParam, 5),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_PhysicalKeyStatus, 6),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_Handled, 7),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, put_Handled, 8),
-
     SLOT(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, Invoke, 3),
     SLOT(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, Invoke, 3),
     SLOT(ICoreWebView2WebMessageReceivedEventHandler, Invoke, 3),
     SLOT(ICoreWebView2ExecuteScriptCompletedHandler, Invoke, 3),
     SLOT(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, Invoke, 3),
-    SLOT(ICoreWebView2NavigationCompletedEventHandler, Invoke, 3),
     SLOT(ICoreWebView2NavigationStartingEventHandler, Invoke, 3),
     SLOT(ICoreWebView2NewWindowRequestedEventHandler, Invoke, 3),
-    SLOT(ICoreWebView2AcceleratorKeyPressedEventHandler, Invoke, 3),
-    SLOT(ICoreWebView2FocusChangedEventHandler, Invoke, 3),
 };
 
 #undef SLOT
@@ -227,20 +201,15 @@ const std::map<std::string, std::pair<int, int>> kOwnSlots = {
     {"ICoreWebView2Settings2", {21, 22}},
     {"ICoreWebView2Settings3", {23, 24}},
     {"ICoreWebView2WebMessageReceivedEventArgs", {3, 5}},
-    {"ICoreWebView2NavigationCompletedEventArgs", {3, 5}},
     {"ICoreWebView2NavigationStartingEventArgs", {3, 8}},
     {"ICoreWebView2NewWindowRequestedEventArgs", {3, 10}},
-    {"ICoreWebView2AcceleratorKeyPressedEventArgs", {3, 8}},
     {"ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler", {3, 3}},
     {"ICoreWebView2CreateCoreWebView2ControllerCompletedHandler", {3, 3}},
     {"ICoreWebView2WebMessageReceivedEventHandler", {3, 3}},
     {"ICoreWebView2ExecuteScriptCompletedHandler", {3, 3}},
     {"ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler", {3, 3}},
-    {"ICoreWebView2NavigationCompletedEventHandler", {3, 3}},
     {"ICoreWebView2NavigationStartingEventHandler", {3, 3}},
     {"ICoreWebView2NewWindowRequestedEventHandler", {3, 3}},
-    {"ICoreWebView2AcceleratorKeyPressedEventHandler", {3, 3}},
-    {"ICoreWebView2FocusChangedEventHandler", {3, 3}},
 };
 
 std::string iidText(const GUID& g) {
@@ -299,15 +268,10 @@ TEST_CASE("each interface carries its own IID") {
        "FDB5AB74-AF33-4854-84F0-0A631DEB5EBA"},
       {"WebMessageReceivedEventArgs", wv2::iidOf<wv2::ICoreWebView2WebMessageReceivedEventArgs>,
        "0F99A40C-E962-4207-9E92-E3D542EFF849"},
-      {"NavigationCompletedEventArgs", wv2::iidOf<wv2::ICoreWebView2NavigationCompletedEventArgs>,
-       "30D68B7D-20D9-4752-A9CA-EC8448FBB5C1"},
       {"NavigationStartingEventArgs", wv2::iidOf<wv2::ICoreWebView2NavigationStartingEventArgs>,
        "5B495469-E119-438A-9B18-7604F25F2E49"},
       {"NewWindowRequestedEventArgs", wv2::iidOf<wv2::ICoreWebView2NewWindowRequestedEventArgs>,
        "34ACB11C-FC37-4418-9132-F9C21D1EAFB9"},
-      {"AcceleratorKeyPressedEventArgs",
-       wv2::iidOf<wv2::ICoreWebView2AcceleratorKeyPressedEventArgs>,
-       "9F760F8A-FB79-42BE-9990-7B56900FA9C7"},
       {"EnvironmentCompletedHandler",
        wv2::iidOf<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>,
        "4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D"},
@@ -322,20 +286,12 @@ TEST_CASE("each interface carries its own IID") {
       {"AddScriptToExecuteOnDocumentCreatedCompletedHandler",
        wv2::iidOf<wv2::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>,
        "B99369F3-9B11-47B5-BC6F-8E7895FCEA17"},
-      {"NavigationCompletedEventHandler",
-       wv2::iidOf<wv2::ICoreWebView2NavigationCompletedEventHandler>,
-       "D33A35BF-1C49-4F98-93AB-006E0533FE1C"},
       {"NavigationStartingEventHandler",
        wv2::iidOf<wv2::ICoreWebView2NavigationStartingEventHandler>,
        "9ADBE429-F36D-432B-9DDC-F8881FBD76E3"},
       {"NewWindowRequestedEventHandler",
        wv2::iidOf<wv2::ICoreWebView2NewWindowRequestedEventHandler>,
        "D4C185FE-C81C-4989-97AF-2D3FA7AB5651"},
-      {"AcceleratorKeyPressedEventHandler",
-       wv2::iidOf<wv2::ICoreWebView2AcceleratorKeyPressedEventHandler>,
-       "B29C7E28-FA79-41A8-8E44-65811C76DCB2"},
-      {"FocusChangedEventHandler", wv2::iidOf<wv2::ICoreWebView2FocusChangedEventHandler>,
-       "05EA24BD-6452-4926-9014-4B82B498135D"},
   };
   for (const Row& row : rows) {
     INFO(row.name);
@@ -350,10 +306,7 @@ TEST_CASE("structs passed by value or through pointers have the runtime's sizes"
   CHECK(offsetof(wv2::COREWEBVIEW2_COLOR, R) == 1);
   CHECK(offsetof(wv2::COREWEBVIEW2_COLOR, G) == 2);
   CHECK(offsetof(wv2::COREWEBVIEW2_COLOR, B) == 3);
-  CHECK(sizeof(wv2::COREWEBVIEW2_PHYSICAL_KEY_STATUS) == 24);
   CHECK(sizeof(wv2::MoveFocusReason) == 4);
-  CHECK(sizeof(wv2::KeyEventKind) == 4);
-  CHECK(sizeof(wv2::WebErrorStatus) == 4);
   CHECK(sizeof(wv2::BoundsMode) == 4);
   CHECK(sizeof(wv2::CapturePreviewImageFormat) == 4);
   CHECK(sizeof(wv2::WebResourceContext) == 4);

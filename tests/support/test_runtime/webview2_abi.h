@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// COM interfaces have no virtual destructor by design: objects free
+// themselves in Release, never through delete on an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace vx::test_runtime::abi {
 
 struct EventRegistrationToken {
@@ -291,3 +296,5 @@ struct NewWindowRequestedEventArgs : IUnknown {
 };
 
 }  // namespace vx::test_runtime::abi
+
+#pragma GCC diagnostic pop
