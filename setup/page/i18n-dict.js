@@ -48,7 +48,8 @@ var I18N = {
     ["Aktualisieren", "Update"],
     ["VANTORIX aktualisieren", "Update VANTORIX"],
     ["VANTORIX stattdessen entfernen", "Uninstall VANTORIX instead"],
-    // Progress messages and checklist names from the installer
+    // Progress messages and checklist names from the installer, as the
+    // program's table of user texts (setup/common/user_texts.h) has them
     ["VANTORIX wird geschlossen, falls es läuft …", "Closing VANTORIX if it's running …"],
     ["Ordner wird angelegt …", "Creating folder …"],
     ["Programmdateien werden kopiert …", "Copying program files …"],
