@@ -93,6 +93,10 @@ BrowserDllLocation findBrowserDll() {
 
 EnvironmentResult createEnvironment(const std::string& userDataFolder,
                                     std::chrono::milliseconds timeLimit) {
+  // Given no folder, the runtime makes its profile beside the program (a
+  // Downloads folder); given a relative one, under whatever folder is current.
+  if (!isAbsolutePath(userDataFolder))
+    return {Status::failure("the browser's data folder is not a full path: " + userDataFolder), {}};
   BrowserDllLocation dll = findBrowserDll();
   if (!dll.status.ok())
     return {dll.status, {}};

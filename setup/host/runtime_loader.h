@@ -34,7 +34,8 @@ struct EnvironmentResult {
 // never answers must not keep the setup program from ending.
 inline constexpr std::chrono::milliseconds kEnvironmentTimeLimit{120000};
 
-// Creates the browser environment with `userDataFolder` as its data folder.
+// Creates the browser environment with `userDataFolder`, a full path, as its
+// data folder.
 // Call it on the thread that will own every browser object: a single-threaded
 // COM apartment (CoInitializeEx with COINIT_APARTMENTTHREADED), else the
 // runtime refuses. It pumps that thread's messages (window messages are

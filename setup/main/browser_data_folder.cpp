@@ -9,12 +9,19 @@
 namespace vx {
 
 std::string browserDataFolder() {
+  // Without a temporary folder the name alone would be relative: the browser
+  // would write under the current folder and the removal would empty a
+  // folder of that name there.
+  std::string temporary = temporaryFolder();
+  if (!isAbsolutePath(temporary))
+    return {};
   // Joining cleans the trailing backslash away, except after a drive root.
-  return joinPath({temporaryFolder(), "VANTORIX-Setup-webview"});
+  return joinPath({temporary, "VANTORIX-Setup-webview"});
 }
 
 BrowserDataFolder::~BrowserDataFolder() {
-  removeRecursively(path_);
+  if (!path_.empty())
+    removeRecursively(path_);
 }
 
 }  // namespace vx

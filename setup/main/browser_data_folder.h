@@ -7,7 +7,8 @@
 namespace vx {
 
 // The system's temporary folder (GetTempPath2W where the system has it)
-// joined with "VANTORIX-Setup-webview".
+// joined with "VANTORIX-Setup-webview"; empty when the system reports no
+// temporary folder as a full path, which the browser then refuses.
 std::string browserDataFolder();
 
 // Removes the folder and everything in it when the owning scope ends,

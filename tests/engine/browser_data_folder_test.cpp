@@ -44,3 +44,17 @@ TEST_CASE("the browser-data folder is removed with everything in it when start-u
   CHECK_FALSE(exists(folder));
   CHECK(exists(temp.path()));
 }
+
+TEST_CASE("without a temporary folder there is no browser-data folder and nothing is removed") {
+  TempDir current;
+  ScopedCurrentFolder inside(current.path());
+  makeDirectory(current / "VANTORIX-Setup-webview");
+  writeFile(current / "VANTORIX-Setup-webview\\keep", "");
+  // Longer than the system's path limit, so the temporary folder is unknown.
+  ScopedVariable tmp("TMP", "D:\\" + std::string(300, 'x'));
+  {
+    BrowserDataFolder owner;
+    CHECK(owner.path().empty());
+  }
+  CHECK(exists(current / "VANTORIX-Setup-webview\\keep"));
+}

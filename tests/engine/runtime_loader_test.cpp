@@ -137,6 +137,21 @@ TEST_CASE("a registered folder without the browser DLL fails naming the DLL") {
   CHECK_FALSE(result.environment);
 }
 
+TEST_CASE("a data folder that is not a full path never reaches the runtime") {
+  ProbeInstalled probe;
+  // Empty would put the browser's profile beside the setup program, the
+  // others under whatever folder is current.
+  for (const char* folder : {"", "VANTORIX-Setup-webview", "\\Temp\\VANTORIX-Setup-webview",
+                             "C:Temp\\VANTORIX-Setup-webview"}) {
+    INFO(std::string(folder));
+    EnvironmentResult result = createEnvironment(folder);
+    CHECK_FALSE(result.status.ok());
+    CHECK_FALSE(result.environment);
+  }
+  const bool probeLoaded = GetModuleHandleW(toWide(kProbeDll).c_str()) != nullptr;
+  CHECK((!probeLoaded || probeRecord().calls == 0));
+}
+
 TEST_CASE("the loader calls the runtime as it expects and hands on its environment") {
   ProbeInstalled probe;
   ScopedVariable behaviour("VX_PROBE_RUNTIME", std::nullopt);
