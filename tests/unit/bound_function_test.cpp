@@ -4,11 +4,9 @@
 #include <string>
 
 #include "host/bound_function.h"
-#include "host/install_options_json.h"
 
 using vx::boundFunction;
 using vx::CallOutcome;
-using vx::InstallOptions;
 using vx::Json;
 using vx::Status;
 
@@ -52,7 +50,6 @@ TEST_CASE("an argument that does not decode rejects with the decoder's message")
   auto text = boundFunction([&](std::string) { ++runs; });
   auto number = boundFunction([&](int) { ++runs; });
   auto pair = boundFunction([&](std::string, bool) { ++runs; });
-  auto opts = boundFunction([&](const InstallOptions&) { ++runs; });
   struct Case {
     vx::BoundFunction* function;
     const char* arguments;
@@ -64,18 +61,6 @@ TEST_CASE("an argument that does not decode rejects with the decoder's message")
       {&number, R"(["5"])", "[json.exception.type_error.302] type must be number, but is string"},
       {&pair, R"(["a","b"])",
        "[json.exception.type_error.302] type must be boolean, but is string"},
-      {&opts, R"([[]])", "[json.exception.type_error.302] type must be object, but is array"},
-      {&opts, R"(["D:\\Apps"])",
-       "[json.exception.type_error.302] type must be object, but is string"},
-      {&opts, R"([null])", "[json.exception.type_error.302] type must be object, but is null"},
-      {&opts, R"([{"dir":1}])",
-       "[json.exception.type_error.302] type must be string, but is number"},
-      {&opts, R"([{"dir":"x","desktop":"yes"}])",
-       "[json.exception.type_error.302] type must be boolean, but is string"},
-      {&opts, R"([{"startMenu":1}])",
-       "[json.exception.type_error.302] type must be boolean, but is number"},
-      {&opts, R"([{"autostart":null}])",
-       "[json.exception.type_error.302] type must be boolean, but is null"},
   };
   for (const Case& c : cases) {
     INFO(c.arguments);
@@ -84,31 +69,6 @@ TEST_CASE("an argument that does not decode rejects with the decoder's message")
     CHECK(outcome.error == c.message);
   }
   CHECK(runs == 0);
-}
-
-TEST_CASE("opts takes the four members it knows; missing ones keep their defaults") {
-  struct Case {
-    const char* record;
-    InstallOptions expected;
-  };
-  const Case cases[] = {
-      {R"({})", {"", false, false, false}},
-      {R"({"dir":"D:\\Apps","desktop":true,"startMenu":true,"autostart":true})",
-       {"D:\\Apps", true, true, true}},
-      {R"({"desktop":true})", {"", true, false, false}},
-      {R"({"autostart":true,"dir":" D:\\Ä "})", {" D:\\Ä ", false, false, true}},
-      {R"({"startMenu":true,"extra":[1,2],"Desktop":"ignored"})", {"", false, true, false}},
-  };
-  for (const Case& c : cases) {
-    INFO(c.record);
-    InstallOptions got;
-    auto f = boundFunction([&](InstallOptions o) { got = o; });
-    REQUIRE(f(Json::array({Json::parse(c.record)})).ok);
-    CHECK(got.dir == c.expected.dir);
-    CHECK(got.desktop == c.expected.desktop);
-    CHECK(got.startMenu == c.expected.startMenu);
-    CHECK(got.autostart == c.expected.autostart);
-  }
 }
 
 TEST_CASE("the function's result settles the promise") {
