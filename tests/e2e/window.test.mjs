@@ -89,6 +89,105 @@ test("the setup window shows its page, and closing it ends the program cleanly",
   assert.deepEqual(harness.errors, []);
 });
 
+// The facts that show whether the keyboard focus is in the page.
+const focus = ({ active, viewFocused }) => ({ active, viewFocused });
+
+test("the window as the system handles it: focus into the page on activation, moves told to the runtime, its own icon", async (t) => {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runSetup(prefix);
+  const page = await harness.waitForPage();
+  await page.waitForFunction(() => document.getElementById("ver").textContent.includes("2.2.0"));
+
+  // Set through WM_SETICON, not only given by the window class: the
+  // 32-pixel image start-up loads for the caption and the task switcher.
+  const window = await harness.windowState();
+  assert.deepEqual(window.windowIcons.big, { width: 32, height: 32 });
+  assert.notEqual(window.windowIcons.small2, null);
+
+  assert.deepEqual(focus(window), { active: true, viewFocused: true });
+  const away = await harness.activateOtherWindow();
+  assert.deepEqual(focus(away), { active: false, viewFocused: false });
+  const focusCalls = harness.recordsOf("moveFocus").length;
+  const back = await harness.activateWindow();
+  assert.deepEqual(focus(back), { active: true, viewFocused: true });
+  assert.ok(harness.recordsOf("moveFocus").length > focusCalls, "the host moved the focus");
+
+  const moves = harness.recordsOf("parentWindowPositionChanged").length;
+  const moved = await harness.moveWindow(-40, 25);
+  assert.deepEqual(
+    { left: moved.rect.left, top: moved.rect.top },
+    { left: window.rect.left - 40, top: window.rect.top + 25 },
+  );
+  assert.ok(
+    harness.recordsOf("parentWindowPositionChanged").length > moves,
+    "the runtime was told of the move",
+  );
+  // Still on the page after all this.
+  assert.equal(await page.evaluate(() => typeof window.setupInfo), "function");
+
+  harness.closeWindow();
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.deepEqual(harness.report(), {
+    processEnding: true,
+    unreleased: [],
+    controllersNotClosed: 0,
+    violations: [],
+  });
+  assert.deepEqual(harness.errors, []);
+});
+
+// A runtime from before Controller2 and Settings2 answers QueryInterface for
+// them with E_NOINTERFACE; calling one of their methods anyway would jump
+// past the end of its vtable (the test runtime lists such a call as a
+// violation).
+test("on a runtime with only the base interfaces the setup still shows its page and ends cleanly", async (t) => {
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runSetup(prefix, { env: { VX_TEST_RUNTIME_OLD: "1" } });
+  const page = await harness.waitForPage();
+  await page.waitForFunction(() => document.getElementById("ver").textContent.includes("2.2.0"));
+
+  const refused = harness
+    .recordsOf("queryInterface")
+    .filter((r) => !r.answered)
+    .map((r) => r.iid);
+  for (const [name, iid] of [
+    ["Settings3", "{FDB5AB74-AF33-4854-84F0-0A631DEB5EBA}"],
+    ["Controller2", "{C979903E-D4CA-4228-92EB-47EE3FA96EAB}"],
+    ["Controller4", "{97D418D5-A426-4E49-A151-E1A10F327D9E}"],
+  ]) {
+    assert.ok(refused.includes(iid), `the host asked for ${name}`);
+  }
+  const settings = harness.recordsOf("setting");
+  assert.deepEqual(Object.fromEntries(settings.map((s) => [s.name, s.value])), {
+    AreDevToolsEnabled: false,
+    AreDefaultContextMenusEnabled: false,
+    IsStatusBarEnabled: false,
+    IsZoomControlEnabled: false,
+  });
+  assert.ok(settings.every((s) => s.beforeNavigation));
+  assert.deepEqual(harness.recordsOf("defaultBackgroundColor"), []);
+  assert.deepEqual(harness.recordsOf("allowExternalDrop"), []);
+
+  const window = await harness.windowState();
+  assert.equal(window.title, "VANTORIX Setup");
+  assert.deepEqual(window.client, { width: 800, height: 560 });
+  assert.equal(await page.evaluate(() => typeof window.setupInfo), "function");
+
+  const environment = await harness.waitForRecord("environment");
+  harness.closeWindow();
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.deepEqual(harness.report(), {
+    processEnding: true,
+    unreleased: [],
+    controllersNotClosed: 0,
+    violations: [],
+  });
+  assert.equal(prefix.exists(environment.userDataFolder), false);
+  assert.deepEqual(harness.errors, []);
+});
+
 test("when the control cannot be made, one message box and a clean end", async (t) => {
   const cases = [
     // The loader tries twice; both fail.

@@ -14,7 +14,8 @@
 //     navigationCompleted {navigationId, success, status}, navigationRequest
 //     {requestId, uri}, newWindowRequest {requestId, uri}, webMessage {json},
 //     frame {width, height, bgra (base64, rows top first)}, closeWindow,
-//     inspectWindow {requestId}.
+//     inspectWindow {requestId}, moveWindow {requestId, dx, dy},
+//     activateOtherWindow {requestId}, activateWindow {requestId}.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -122,7 +123,8 @@ export class RuntimeHarness {
    * @typedef {{ args?: string[], fail?: string, env?: object, cwd?: string }} RunOptions
    *   fail: a failure of the test runtime (VX_TEST_RUNTIME_FAIL: environment,
    *   environment-once, environment-completion, controller); cwd: the Unix
-   *   folder that becomes the program's current folder
+   *   folder that becomes the program's current folder; env may hold
+   *   VX_TEST_RUNTIME_OLD: "1" for a runtime with the base interfaces only
    * @typedef {{ child, output: string[], exited: Promise<{ code, signal }> }} Run
    * @returns {Run}
    */
@@ -169,6 +171,27 @@ export class RuntimeHarness {
   /** The host's window as Windows reports it now (title, client, style, …). */
   async windowState() {
     const { window } = await this.request({ type: "inspectWindow" });
+    return window;
+  }
+
+  /** Moves the host's window by dx, dy pixels; gives its state afterwards. */
+  async moveWindow(dx, dy) {
+    const { window } = await this.request({ type: "moveWindow", dx, dy });
+    return window;
+  }
+
+  /**
+   * Activates another top-level window, as when the user turns to another
+   * program; gives the host's window's state afterwards.
+   */
+  async activateOtherWindow() {
+    const { window } = await this.request({ type: "activateOtherWindow" });
+    return window;
+  }
+
+  /** Activates the host's window again (SetForegroundWindow); gives its state. */
+  async activateWindow() {
+    const { window } = await this.request({ type: "activateWindow" });
     return window;
   }
 

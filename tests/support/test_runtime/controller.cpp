@@ -206,13 +206,13 @@ HRESULT ControllerObject::get_CoreWebView2(abi::WebView** webView) {
 }
 
 HRESULT ControllerObject::get_DefaultBackgroundColor(abi::Color* color) {
-  if (HRESULT hr = session_->admit("get_DefaultBackgroundColor"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_DefaultBackgroundColor"); FAILED(hr))
     return hr;
   return give(background_, color);
 }
 
 HRESULT ControllerObject::put_DefaultBackgroundColor(abi::Color color) {
-  if (HRESULT hr = session_->admit("put_DefaultBackgroundColor"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_DefaultBackgroundColor"); FAILED(hr))
     return hr;
   background_ = color;
   view_->setBackground(color);
@@ -222,13 +222,13 @@ HRESULT ControllerObject::put_DefaultBackgroundColor(abi::Color color) {
 }
 
 HRESULT ControllerObject::get_RasterizationScale(double* scale) {
-  if (HRESULT hr = session_->admit("get_RasterizationScale"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_RasterizationScale"); FAILED(hr))
     return hr;
   return give(scale_, scale);
 }
 
 HRESULT ControllerObject::put_RasterizationScale(double scale) {
-  if (HRESULT hr = session_->admit("put_RasterizationScale"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_RasterizationScale"); FAILED(hr))
     return hr;
   scale_ = scale;
   record("rasterizationScale", {{"value", scale}});
@@ -236,13 +236,13 @@ HRESULT ControllerObject::put_RasterizationScale(double scale) {
 }
 
 HRESULT ControllerObject::get_ShouldDetectMonitorScaleChanges(BOOL* value) {
-  if (HRESULT hr = session_->admit("get_ShouldDetectMonitorScaleChanges"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_ShouldDetectMonitorScaleChanges"); FAILED(hr))
     return hr;
   return give<BOOL>(detectScale_, value);
 }
 
 HRESULT ControllerObject::put_ShouldDetectMonitorScaleChanges(BOOL value) {
-  if (HRESULT hr = session_->admit("put_ShouldDetectMonitorScaleChanges"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_ShouldDetectMonitorScaleChanges"); FAILED(hr))
     return hr;
   detectScale_ = value != FALSE;
   record("shouldDetectMonitorScaleChanges", {{"value", detectScale_}});
@@ -250,13 +250,13 @@ HRESULT ControllerObject::put_ShouldDetectMonitorScaleChanges(BOOL value) {
 }
 
 HRESULT ControllerObject::get_BoundsMode(int* mode) {
-  if (HRESULT hr = session_->admit("get_BoundsMode"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_BoundsMode"); FAILED(hr))
     return hr;
   return give(boundsMode_, mode);
 }
 
 HRESULT ControllerObject::put_BoundsMode(int mode) {
-  if (HRESULT hr = session_->admit("put_BoundsMode"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_BoundsMode"); FAILED(hr))
     return hr;
   boundsMode_ = mode;
   record("boundsMode", {{"value", mode}});
@@ -264,13 +264,13 @@ HRESULT ControllerObject::put_BoundsMode(int mode) {
 }
 
 HRESULT ControllerObject::get_AllowExternalDrop(BOOL* value) {
-  if (HRESULT hr = session_->admit("get_AllowExternalDrop"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_AllowExternalDrop"); FAILED(hr))
     return hr;
   return give<BOOL>(externalDrop_, value);
 }
 
 HRESULT ControllerObject::put_AllowExternalDrop(BOOL value) {
-  if (HRESULT hr = session_->admit("put_AllowExternalDrop"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_AllowExternalDrop"); FAILED(hr))
     return hr;
   externalDrop_ = value != FALSE;
   record("allowExternalDrop", {{"value", externalDrop_}});

@@ -55,24 +55,24 @@ class ControllerObject final
   HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override;
 
-#define VX_TEST_RUNTIME_EVENT(name, Handler, list)                                           \
+#define VX_TEST_RUNTIME_EVENT(name, Handler, list, admitted)                                 \
   HRESULT STDMETHODCALLTYPE add_##name(Handler* handler, abi::EventRegistrationToken* token) \
       override {                                                                             \
-    if (HRESULT hr = session_->admit("add_" #name); FAILED(hr))                              \
+    if (HRESULT hr = session_->admitted("add_" #name); FAILED(hr))                           \
       return hr;                                                                             \
     return list.add(handler, token);                                                         \
   }                                                                                          \
   HRESULT STDMETHODCALLTYPE remove_##name(abi::EventRegistrationToken token) override {      \
-    if (HRESULT hr = session_->admit("remove_" #name); FAILED(hr))                           \
+    if (HRESULT hr = session_->admitted("remove_" #name); FAILED(hr))                        \
       return hr;                                                                             \
     return list.remove(token);                                                               \
   }
-  VX_TEST_RUNTIME_EVENT(ZoomFactorChanged, IUnknown, zoomFactorChanged_)
-  VX_TEST_RUNTIME_EVENT(MoveFocusRequested, IUnknown, moveFocusRequested_)
-  VX_TEST_RUNTIME_EVENT(GotFocus, abi::FocusChangedHandler, gotFocus_)
-  VX_TEST_RUNTIME_EVENT(LostFocus, abi::FocusChangedHandler, lostFocus_)
-  VX_TEST_RUNTIME_EVENT(AcceleratorKeyPressed, IUnknown, acceleratorKeyPressed_)
-  VX_TEST_RUNTIME_EVENT(RasterizationScaleChanged, IUnknown, rasterizationScaleChanged_)
+  VX_TEST_RUNTIME_EVENT(ZoomFactorChanged, IUnknown, zoomFactorChanged_, admit)
+  VX_TEST_RUNTIME_EVENT(MoveFocusRequested, IUnknown, moveFocusRequested_, admit)
+  VX_TEST_RUNTIME_EVENT(GotFocus, abi::FocusChangedHandler, gotFocus_, admit)
+  VX_TEST_RUNTIME_EVENT(LostFocus, abi::FocusChangedHandler, lostFocus_, admit)
+  VX_TEST_RUNTIME_EVENT(AcceleratorKeyPressed, IUnknown, acceleratorKeyPressed_, admit)
+  VX_TEST_RUNTIME_EVENT(RasterizationScaleChanged, IUnknown, rasterizationScaleChanged_, admitNewer)
 #undef VX_TEST_RUNTIME_EVENT
 
  private:

@@ -56,6 +56,38 @@ void inspectWindow(const Json& message) {
   send({{"type", "windowState"}, {"requestId", message.value("requestId", 0)}, {"window", facts}});
 }
 
+// A top-level window of its own, given the activation as when the user
+// turns to another program; gone again once the host's window has it back.
+HWND otherWindow = nullptr;
+
+// What the system or the user does to the host's window; the host handles
+// the messages inside these calls, so the facts sent after show its answer.
+void windowCommand(const Json& message) {
+  std::string type = message.at("type");
+  ControllerObject* controller = ControllerObject::current();
+  HWND window = controller ? controller->parent() : nullptr;
+  if (window && type == "moveWindow") {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, nullptr, rect.left + message.value("dx", 0),
+                 rect.top + message.value("dy", 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (window && type == "activateOtherWindow") {
+    if (!otherWindow)
+      otherWindow = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                    100, nullptr, nullptr, runtimeModule(), nullptr);
+    ShowWindow(otherWindow, SW_SHOW);
+    SetForegroundWindow(otherWindow);
+  } else if (window && type == "activateWindow") {
+    SetForegroundWindow(window);
+  }
+  inspectWindow(message);
+  if (type == "activateWindow" && otherWindow) {
+    DestroyWindow(otherWindow);
+    otherWindow = nullptr;
+  }
+}
+
 void toWebView(const Json& message) {
   WebViewObject* view = WebViewObject::current();
   std::string type = message.at("type");
@@ -87,6 +119,8 @@ void handle(const Json& message) {
     closeWindow();
   else if (type == "inspectWindow")
     inspectWindow(message);
+  else if (type == "moveWindow" || type == "activateOtherWindow" || type == "activateWindow")
+    windowCommand(message);
   else
     toWebView(message);
 }

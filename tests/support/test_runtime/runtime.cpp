@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "test_runtime/dispatcher.h"
+#include "test_runtime/webview2_abi.h"
 #include "test_runtime/wire.h"
 
 namespace vx::test_runtime {
@@ -83,6 +84,19 @@ void postWork(std::function<void()> work) {
 
 bool failureRequested(std::string_view mode) {
   return variable(L"VX_TEST_RUNTIME_FAIL") == mode;
+}
+
+bool oldRuntime() {
+  return variable(L"VX_TEST_RUNTIME_OLD") == "1";
+}
+
+bool hasInterface(REFIID iid) {
+  for (const GUID& newer : {abi::kIidController2, abi::kIidController3, abi::kIidController4,
+                            abi::kIidSettings2, abi::kIidSettings3}) {
+    if (iid == newer)
+      return !oldRuntime();
+  }
+  return true;
 }
 
 }  // namespace vx::test_runtime

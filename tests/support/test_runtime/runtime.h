@@ -51,6 +51,14 @@ void post(Work work) {
 // Failure modes chosen by tests through VX_TEST_RUNTIME_FAIL.
 bool failureRequested(std::string_view mode);
 
+// VX_TEST_RUNTIME_OLD=1: a runtime from before every newer interface version
+// (Controller2 and on, Settings2 and on). It answers only the base interfaces,
+// and a call to a method they lack is a violation: on such a runtime the slot
+// does not exist.
+bool oldRuntime();
+// False for an interface this runtime is too old to have.
+bool hasInterface(REFIID iid);
+
 // HRESULT of a call on a closed controller or its web view.
 inline const HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "test_runtime/runtime.h"
 
 namespace vx::test_runtime {
 
@@ -54,7 +55,7 @@ class RuntimeObject : public Interface, public Counted {
     if (!out)
       return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IUnknown && ((iid != Iids) && ...)) {
+    if ((iid != IID_IUnknown && ((iid != Iids) && ...)) || !hasInterface(iid)) {
       noteUnansweredQuery(kind(), iid);
       return E_NOINTERFACE;
     }

@@ -18,6 +18,14 @@ HRESULT Session::admit(const char* method) const {
   return S_OK;
 }
 
+HRESULT Session::admitNewer(const char* method) const {
+  if (oldRuntime()) {
+    violation("methodOfNewerRuntime", {{"method", method}});
+    return E_NOTIMPL;
+  }
+  return admit(method);
+}
+
 HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
   if (!out)
     return E_POINTER;

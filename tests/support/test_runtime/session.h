@@ -28,6 +28,9 @@ struct Session {
   }
   // S_OK when a call may go on: on the runtime's thread and not yet closed.
   HRESULT admit(const char* method) const;
+  // The same for a method of a newer interface version, which an old
+  // runtime does not have.
+  HRESULT admitNewer(const char* method) const;
 };
 
 // A fresh CoTaskMemAlloc'd copy for an LPWSTR out-parameter.

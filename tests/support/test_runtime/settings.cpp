@@ -9,8 +9,12 @@ namespace vx::test_runtime {
 SettingsObject::SettingsObject(std::shared_ptr<Session> session)
     : RuntimeObject("settings"), session_(std::move(session)) {}
 
-HRESULT SettingsObject::get(const char* name, BOOL* value) {
-  if (HRESULT hr = session_->admit((std::string("get_") + name).c_str()); FAILED(hr))
+HRESULT SettingsObject::admit(const std::string& method, int since) const {
+  return since > 1 ? session_->admitNewer(method.c_str()) : session_->admit(method.c_str());
+}
+
+HRESULT SettingsObject::get(const char* name, BOOL* value, int since) {
+  if (HRESULT hr = admit(std::string("get_") + name, since); FAILED(hr))
     return hr;
   if (!value)
     return E_POINTER;
@@ -18,8 +22,8 @@ HRESULT SettingsObject::get(const char* name, BOOL* value) {
   return S_OK;
 }
 
-HRESULT SettingsObject::put(const char* name, BOOL value) {
-  if (HRESULT hr = session_->admit((std::string("put_") + name).c_str()); FAILED(hr))
+HRESULT SettingsObject::put(const char* name, BOOL value, int since) {
+  if (HRESULT hr = admit(std::string("put_") + name, since); FAILED(hr))
     return hr;
   session_->settings[name] = value != FALSE;
   record("setting",
@@ -28,13 +32,13 @@ HRESULT SettingsObject::put(const char* name, BOOL value) {
 }
 
 HRESULT SettingsObject::get_UserAgent(LPWSTR* value) {
-  if (HRESULT hr = session_->admit("get_UserAgent"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("get_UserAgent"); FAILED(hr))
     return hr;
   return copyOut(wide(session_->userAgent), value);
 }
 
 HRESULT SettingsObject::put_UserAgent(LPCWSTR value) {
-  if (HRESULT hr = session_->admit("put_UserAgent"); FAILED(hr))
+  if (HRESULT hr = session_->admitNewer("put_UserAgent"); FAILED(hr))
     return hr;
   session_->userAgent = value ? utf8(value) : "";
   record("setting", {{"name", "UserAgent"},

@@ -17,6 +17,22 @@ std::string title(HWND window) {
   return utf8(text);
 }
 
+// The size of the icon the window answers WM_GETICON with; null for none.
+Json iconSize(HWND window, WPARAM kind) {
+  auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0));
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info))
+    return nullptr;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;  // a mask holds AND and XOR
+  if (info.hbmColor)
+    DeleteObject(info.hbmColor);
+  if (info.hbmMask)
+    DeleteObject(info.hbmMask);
+  return {{"width", bitmap.bmWidth}, {"height", height}};
+}
+
 }  // namespace
 
 Json windowFacts(HWND window, HWND view) {
@@ -47,6 +63,12 @@ Json windowFacts(HWND window, HWND view) {
         {"sysMenu", (style & WS_SYSMENU) != 0},
         {"visible", (style & WS_VISIBLE) != 0}}},
       {"icons", {{"big", icon(ICON_BIG, GCLP_HICON)}, {"small", icon(ICON_SMALL, GCLP_HICONSM)}}},
+      // The window's own answers to WM_GETICON: what WM_SETICON gave it, never
+      // its class's icons (the system may make ICON_SMALL2 from the big one).
+      {"windowIcons",
+       {{"big", iconSize(window, ICON_BIG)},
+        {"small", iconSize(window, ICON_SMALL)},
+        {"small2", iconSize(window, ICON_SMALL2)}}},
       {"screen",
        {{"width", GetSystemMetrics(SM_CXSCREEN)}, {"height", GetSystemMetrics(SM_CYSCREEN)}}},
       {"active", GetActiveWindow() == window},
