@@ -7,9 +7,10 @@ The logo is set on a dark rounded tile (the page's background colour, so the
 light drawing stays visible on a light Explorer background) and rendered once
 per size with rsvg-convert. Each rendering becomes one RT_ICON resource,
 written as icon-<id>.bin with ids counting up from FIRST_ID in the order of the
-sizes: a 32-bit BGRA bitmap with its AND mask for the small sizes, the PNG
-itself for 256 pixels (the form the shell expects for the large image). The
-group directory that ties them together is written as icon-group.bin.
+sizes: the PNG itself, which the system reads for an icon image of any size and
+which is a fraction of an uncompressed bitmap's size (every byte here is a byte
+the setup program carries). The group directory that ties them together is
+written as icon-group.bin.
 Only the standard library is used.
 """
 import struct
@@ -96,26 +97,6 @@ def decode_rgba(png: bytes):
     return width, height, unfilter(zlib.decompress(idat), width, height, 4)
 
 
-def icon_bitmap(width: int, height: int, rows: list) -> bytes:
-    """An icon image as the resource holds it: BITMAPINFOHEADER of doubled
-    height, bottom-up BGRA pixels, then the 1-bit AND mask (set = transparent),
-    each mask row padded to 32 bits."""
-    pixels = bytearray()
-    mask = bytearray()
-    mask_stride = ((width + 31) // 32) * 4
-    for row in reversed(rows):
-        mask_row = bytearray(mask_stride)
-        for x in range(width):
-            r, g, b, a = row[4 * x:4 * x + 4]
-            pixels += bytes((b, g, r, a))
-            if a == 0:
-                mask_row[x // 8] |= 0x80 >> (x % 8)
-        mask += mask_row
-    header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0,
-                         len(pixels) + len(mask), 0, 0, 0, 0)
-    return header + bytes(pixels) + bytes(mask)
-
-
 def group_directory(entries) -> bytes:
     """GRPICONDIR followed by one GRPICONDIRENTRY (14 bytes) per image; a
     size of 256 is written as 0, as the format requires."""
@@ -136,13 +117,12 @@ def main(argv) -> int:
     for offset, size in enumerate(sizes):
         png = subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-f", "png", str(tile)],
                              check=True, stdout=subprocess.PIPE).stdout
-        width, height, rows = decode_rgba(png)
+        width, height, _ = decode_rgba(png)
         if (width, height) != (size, size):
             raise ValueError(f"rsvg-convert gave {width}x{height} for {size}")
-        image = png if size >= 256 else icon_bitmap(width, height, rows)
         resource_id = first_id + offset
-        (out_dir / f"icon-{resource_id}.bin").write_bytes(image)
-        entries.append((size, len(image), resource_id))
+        (out_dir / f"icon-{resource_id}.bin").write_bytes(png)
+        entries.append((size, len(png), resource_id))
     (out_dir / "icon-group.bin").write_bytes(group_directory(entries))
     return 0
 
