@@ -18,7 +18,10 @@
 #include "common/text.h"
 #include "support/build_paths.h"
 #include "support/child_process.h"
+#include "support/known_folder.h"
+#include "support/process_window.h"
 #include "support/registry_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -99,40 +102,6 @@ class PlantedFolder {
   std::set<std::string> dlls_;
 };
 
-// Makes a folder the working folder of this process, and so of the programs
-// it starts, for one scope.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::string& folder) {
-    GetCurrentDirectoryW(MAX_PATH, previous_);
-    REQUIRE(SetCurrentDirectoryW(vx::toWide(folder).c_str()));
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-  ~WorkingFolder() { SetCurrentDirectoryW(previous_); }
-
- private:
-  wchar_t previous_[MAX_PATH] = {};
-};
-
-bool hasVisibleWindow(DWORD process) {
-  struct Search {
-    DWORD process;
-    bool found;
-  } search{process, false};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->process && IsWindowVisible(window))
-          s->found = true;
-        return !s->found;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // Ends every process that `parent` started, and what those started in turn.
 void terminateDescendants(DWORD parent) {
   std::set<DWORD> family{parent};
@@ -161,17 +130,10 @@ void runSetup(const std::string& path, const std::string& arguments) {
   vx::test::RunningProgram setup(path, arguments);
   // A bound for a hung program only; no check depends on how long it takes.
   for (int polls = 0; polls < 1200 && setup.wait(100) == STILL_ACTIVE; ++polls) {
-    if (hasVisibleWindow(setup.id()))
+    if (vx::test::visibleWindowOf(setup.id()))
       break;
   }
   terminateDescendants(setup.id());
-}
-
-std::wstring knownFolder(const KNOWNFOLDERID& id) {
-  wchar_t* path = nullptr;
-  HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  vx::CoTaskMem owner(path);
-  return SUCCEEDED(result) ? std::wstring(path) : std::wstring();
 }
 
 // What a silent run may leave in the test prefix: the installation, its
@@ -190,7 +152,7 @@ class InstallationCleanup {
       vx::test::removeTree(vx::toUtf8(localAppData) + "\\Programs\\VANTORIX");
     vx::test::deleteValue("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "VANTORIX");
     for (const KNOWNFOLDERID* folder : {&FOLDERID_Desktop, &FOLDERID_Programs}) {
-      std::wstring shortcut = knownFolder(*folder);
+      std::wstring shortcut = vx::test::knownFolder(*folder);
       if (!shortcut.empty())
         DeleteFileW((shortcut + L"\\VANTORIX.lnk").c_str());
     }
@@ -220,7 +182,7 @@ struct ProbeResult {
 ProbeResult runProbe(const PlantedFolder& folder, const std::string& arguments) {
   std::string probe = folder.copyIn(buildPath("tests/support/probe_dll_load.exe"), "probe.exe");
   std::string output = folder.path() + "\\probe-result.txt";
-  WorkingFolder working(folder.path());
+  vx::test::ScopedCurrentFolder working(folder.path());
   DWORD code = vx::test::runToEnd(probe, arguments + " \"" + output + "\"");
   return {code, code == 0 ? vx::test::readFile(output) : std::string()};
 }
@@ -254,7 +216,7 @@ TEST_CASE("the setup program loads no DLL planted in its folder") {
     PlantedFolder folder;
     std::string setup = folder.copyIn(buildPath("VANTORIX-Setup.exe"), "VANTORIX-Setup.exe");
     {
-      WorkingFolder working(folder.path());
+      vx::test::ScopedCurrentFolder working(folder.path());
       runSetup(setup, run.arguments);
     }
     CHECK(folder.loaded() == "");

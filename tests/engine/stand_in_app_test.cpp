@@ -9,28 +9,9 @@
 #include "common/text.h"
 #include "support/build_paths.h"
 #include "support/child_process.h"
+#include "support/process_window.h"
 
 namespace {
-
-struct Found {
-  DWORD process;
-  HWND window;
-};
-
-HWND visibleWindowOf(DWORD process) {
-  Found found{process, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == f->process && IsWindowVisible(window))
-          f->window = window;
-        return f->window == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.window;
-}
 
 // The texts of the window's child controls, one after another.
 std::string shownText(HWND window) {
@@ -67,7 +48,7 @@ TEST_CASE("the stand-in application says what it is and which switch it got, and
     HWND window = nullptr;
     // A bound for a program that never shows its window; nothing here is timed.
     for (int polls = 0; !window && polls < 300 && app.wait(100) == STILL_ACTIVE; ++polls)
-      window = visibleWindowOf(app.id());
+      window = vx::test::visibleWindowOf(app.id());
     REQUIRE(window);
     // Once a sent message comes back, the program is in its message loop,
     // past making the window and its text.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "known_folder.h"
 #include "utf_text.h"
 
 using nlohmann::json;
@@ -175,10 +176,7 @@ json keyValues(const std::string& path) {
 }
 
 std::string knownFolder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  vx::CoTaskMem owner(path);
-  return SUCCEEDED(result) && path ? utf8(path) : std::string();
+  return utf8(vx::test::knownFolder(id));
 }
 
 json folders() {

@@ -1,6 +1,7 @@
 #pragma once
 // Changes a test makes to its own process (a variable, the current folder),
 // undone when the scope ends so the next case starts from the same state.
+#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <optional>
@@ -35,6 +36,7 @@ class ScopedVariable {
   std::optional<std::wstring> saved_;
 };
 
+// The current folder of this process, and so of the programs it starts.
 class ScopedCurrentFolder {
  public:
   explicit ScopedCurrentFolder(const std::string& folder) {
@@ -42,7 +44,7 @@ class ScopedCurrentFolder {
     std::vector<wchar_t> buffer(n);
     GetCurrentDirectoryW(n, buffer.data());
     saved_ = buffer.data();
-    SetCurrentDirectoryW(toWide(folder).c_str());
+    REQUIRE(SetCurrentDirectoryW(toWide(folder).c_str()));
   }
   ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
   ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
