@@ -82,18 +82,6 @@ void checkUninstallEntry(const std::string& folder, const std::string& exe, DWOR
   CHECK(date.text.find_first_not_of("0123456789") == std::string::npos);
 }
 
-// Waits for `path` to appear while `program` runs.
-bool appears(const std::string& path, const RunningProgram& program) {
-  for (int i = 0; i < 1200; ++i) {
-    if (exists(path))
-      return true;
-    if (!program.running())
-      return false;
-    Sleep(25);
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST_CASE("a silent update killed at any stage is made whole by the next run") {
@@ -126,12 +114,10 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
     }
 
     std::string note = profile.temp() / "stopped";
-    std::string arguments = "--silent";
-    if (c.stopAt >= 0)
-      arguments += " --stop-at=" + std::to_string(c.stopAt) + " --stop-note=" + note;
-    RunningProgram first(buildPath("test-support/VANTORIX-Setup-staged.exe"), arguments);
+    RunningProgram first =
+        startStagedSilentRun(c.stopAt >= 0 ? std::optional(c.stopAt) : std::nullopt, note);
     // Where no stage stops it, the half-done move is its own sign.
-    REQUIRE(appears(c.stopAt >= 0 ? note : earlier.exe + ".neu", first));
+    REQUIRE(appearsWhileRunning(c.stopAt >= 0 ? note : earlier.exe + ".neu", first));
     first.kill();
     REQUIRE_FALSE(first.running());
 

@@ -8,7 +8,6 @@
 #include "engine/install.h"
 #include "engine/install_lock.h"
 #include "engine/installed_path.h"
-#include "support/build_paths.h"
 #include "support/child_process.h"
 #include "support/install_fixture.h"
 #include "support/scoped_environment.h"
@@ -17,22 +16,6 @@
 
 using namespace vx;
 using namespace vx::test;
-
-namespace {
-
-// Waits for `path` to appear while `program` runs; false if it never does.
-bool appears(const std::string& path, const RunningProgram& program) {
-  for (int i = 0; i < 600; ++i) {
-    if (exists(path))
-      return true;
-    if (!program.running())
-      return false;
-    Sleep(50);
-  }
-  return false;
-}
-
-}  // namespace
 
 TEST_CASE("the lock is the user's own") {
   std::string name = installLockName();
@@ -46,9 +29,8 @@ TEST_CASE("an installation waits at its first stage while another process instal
   std::string note = profile.temp() / "stopped";
   // A silent update of the staged test build, stopped once it announced its
   // copy stage: it holds the lock, as a run in the middle of its work does.
-  RunningProgram other(buildPath("test-support/VANTORIX-Setup-staged.exe"),
-                       "--silent --stop-at=30 --stop-note=" + note);
-  REQUIRE(appears(note, other));
+  RunningProgram other = startStagedSilentRun(30, note);
+  REQUIRE(appearsWhileRunning(note, other));
 
   std::string folder = profile.temp() / "VANTORIX";
   auto installing = std::async(std::launch::async, [&] {

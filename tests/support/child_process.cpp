@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "support/build_paths.h"
+#include "support/temp_dir.h"
 
 namespace vx::test {
 
@@ -47,6 +48,24 @@ DWORD RunningProgram::wait(DWORD ms) const {
 void RunningProgram::kill() {
   TerminateProcess(process_.get(), 1);
   WaitForSingleObject(process_.get(), 10000);
+}
+
+RunningProgram startStagedSilentRun(std::optional<int> stopAt, const std::string& note) {
+  std::string arguments = "--silent";
+  if (stopAt)
+    arguments += " --stop-at=" + std::to_string(*stopAt) + " --stop-note=" + note;
+  return RunningProgram(buildPath("test-support/VANTORIX-Setup-staged.exe"), arguments);
+}
+
+bool appearsWhileRunning(const std::string& path, const RunningProgram& program) {
+  for (int i = 0; i < 1200; ++i) {
+    if (exists(path))
+      return true;
+    if (!program.running())
+      return false;
+    Sleep(25);
+  }
+  return false;
 }
 
 DWORD runToEnd(const std::string& path, const std::string& arguments, DWORD ms) {

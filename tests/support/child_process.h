@@ -3,6 +3,7 @@
 // owner goes out of scope.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "common/handles.h"
@@ -28,6 +29,15 @@ class RunningProgram {
   Handle process_;
   DWORD id_ = 0;
 };
+
+// The staged test build of the setup program on a silent run. With a stage
+// (its progress in percent) it stops there once it has written the file
+// `note`, and holds what a run holds at that point until it is killed.
+RunningProgram startStagedSilentRun(std::optional<int> stopAt = std::nullopt,
+                                    const std::string& note = {});
+
+// Waits for `path` to appear while `program` runs; false if it never does.
+bool appearsWhileRunning(const std::string& path, const RunningProgram& program);
 
 // Runs a program to its end and gives its exit code.
 DWORD runToEnd(const std::string& path, const std::string& arguments = {}, DWORD ms = 60000);
