@@ -30,8 +30,9 @@ namespace fake = vx::test::fake_ps;
 
 namespace {
 
-const std::string kEntry(kUninstallKey);
-const std::string kFormerEntry(kFormerUninstallKey);
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // A started copy of the stand-in writes its record and then sets this event.
 class StartedProgram {
@@ -196,7 +197,7 @@ TEST_CASE("setupInfo reports the installed state as probed now") {
   SUBCASE("an installation recorded, starting with Windows") {
     setText(kEntry, "InstallLocation", R"(D:\Apps\VANTORIX)");
     setText(kEntry, "DisplayVersion", "2.1.0");
-    setText(std::string(kRunKey), "VANTORIX", R"("D:\Apps\VANTORIX\VANTORIX.exe")");
+    setText(kRun, "VANTORIX", R"("D:\Apps\VANTORIX\VANTORIX.exe")");
     expected = {R"(D:\Apps\VANTORIX)", "2.1.0", true};
   }
   CallOutcome outcome = calls("setupInfo");

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/known_folders.h"
-#include "common/product.h"
 #include "common/text.h"
 #include "engine/legacy_cleanup.h"
 #include "support/child_process.h"
@@ -18,7 +17,7 @@ using namespace vx::test;
 
 namespace {
 
-const std::string kFormer(kFormerUninstallKey);
+const std::string kFormer = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
 
 // Shortcut files in the profile's real Start menu and desktop, removed again
 // when the test ends.

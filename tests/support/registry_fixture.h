@@ -1,5 +1,9 @@
 #pragma once
 // Registry set-up for tests, all under HKEY_CURRENT_USER of the test prefix.
+//
+// Tests write registry paths and value names out as literals everywhere, never
+// through the program's own constants: a path mistyped in the program then
+// fails a test instead of being carried into it.
 #include <windows.h>
 
 #include <string>
