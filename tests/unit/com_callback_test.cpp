@@ -134,8 +134,8 @@ TEST_CASE("Invoke hands its arguments to the function and returns its result") {
 TEST_CASE("nothing thrown by the function leaves Invoke") {
   auto throwsError = vx::makeCallback<ScriptDone>(
       [](HRESULT, LPCWSTR) -> HRESULT { throw std::runtime_error("broken"); });
-  auto throwsOther = vx::makeCallback<wv2::ICoreWebView2FocusChangedEventHandler>(
-      [](wv2::ICoreWebView2Controller*, IUnknown*) { throw 42; });
+  auto throwsOther = vx::makeCallback<wv2::ICoreWebView2NavigationStartingEventHandler>(
+      [](wv2::ICoreWebView2*, wv2::ICoreWebView2NavigationStartingEventArgs*) { throw 42; });
   auto throwsMemory = vx::makeCallback<wv2::ICoreWebView2WebMessageReceivedEventHandler>(
       [](wv2::ICoreWebView2*, wv2::ICoreWebView2WebMessageReceivedEventArgs*) {
         throw std::bad_alloc();
