@@ -38,11 +38,10 @@ not() { ! "$@"; }
 node --input-type=module - "$scratch/authority" <<'EOF'
 import { createTestAuthority } from "./tests/support/test-authority.mjs";
 const authority = await createTestAuthority(process.argv[2], "VANTORIX Signing Test Root");
-const signer = await authority.issueCodeSigning({
+await authority.issueCodeSigning({
   organization: "VANTORIX Tests",
   commonName: "VANTORIX Test Publisher",
 });
-console.log(`${signer.certPath}\n${signer.keyPath}`);
 EOF
 root=$scratch/authority/root.pem
 cert=$scratch/authority/issued-1.pem

@@ -4,7 +4,8 @@
 # and bootstrap against local servers under Wine), and the end-to-end tests
 # (the real setup program under Wine with our test browser runtime, its page in
 # Chromium); also the build's other types and its installation
-# (tools/check_build_types.sh). Installs what they need first.
+# (tools/check_build_types.sh), its reproducibility and signing
+# (tools/check_reproducible.sh). Installs what they need first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -14,6 +15,9 @@ tools/check_format.sh || status=1
 # The other build types, packaging and a configure without Wine: early, before
 # the long runs under Wine, and with only the Release program built.
 tools/check_build_types.sh || status=1
+# Two Release builds in other folders, byte-identical; then signing as a build
+# step with a throwaway authority, and the unsigned program unchanged.
+tools/check_reproducible.sh --with-signing || status=1
 (cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
 npm run --silent test:page || status=1
 VX_BUILD_DIR="$PWD/build" xvfb-run -a --server-args="-screen 0 1280x1024x24" \
