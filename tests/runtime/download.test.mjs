@@ -3,7 +3,7 @@
 // bodies, statuses, redirects, the time limit against stalling and trickling
 // servers, the size bound, and certificates the prefix does not trust.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import http from "node:http";
@@ -13,6 +13,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, beforeEach, describe, test } from "node:test";
+import { keepPrefixRunning } from "../support/e2e-prefix-state.mjs";
+import { listenLocally } from "../support/https-test-server.mjs";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
 
@@ -43,13 +45,7 @@ before(async () => {
     createTestAuthority(join(folder, "untrusted"), "VANTORIX Untrusted Root"),
   ]);
   await trustAuthority(prefix, trusted);
-  // A Wine server that stays between the probe's runs spares each run
-  // Wine's start (remove() ends it).
-  await new Promise((resolve, reject) => {
-    const server = spawn("wineserver", ["-p"], { env: wineEnv(), stdio: "ignore" });
-    server.on("exit", resolve);
-    server.on("error", reject);
-  });
+  await keepPrefixRunning(prefix);
   // Wine's certificate check matches DNS names only, so servers are reached
   // as localhost (which Wine resolves to 127.0.0.1).
   servers.https = await startWebServer("https", await trusted.issueServer("localhost"));
@@ -69,53 +65,33 @@ beforeEach(() => {
 
 /** An HTTP(S) server on localhost answering `respond`; `seen` lists each request. */
 async function startWebServer(scheme, certificate) {
-  const sockets = new Set();
   const web = { seen: [] };
   const handler = (request, response) => {
     const userAgent = request.headers["user-agent"];
     web.seen.push({ method: request.method, path: request.url, userAgent });
     respond(request.url, response, web);
   };
-  const server =
+  const { port, close } = await listenLocally(() =>
     scheme === "https"
       ? https.createServer(
           { cert: readFileSync(certificate.certPath), key: readFileSync(certificate.keyPath) },
           handler,
         )
-      : http.createServer(handler);
-  server.on("connection", (socket) => {
-    sockets.add(socket);
-    socket.on("close", () => sockets.delete(socket));
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  web.port = server.address().port;
-  web.origin = `${scheme}://localhost:${web.port}`;
-  web.close = () => {
-    for (const socket of sockets) socket.destroy();
-    return new Promise((resolve) => server.close(resolve));
-  };
-  return web;
+      : http.createServer(handler),
+  );
+  return Object.assign(web, { port, origin: `${scheme}://localhost:${port}`, close });
 }
 
 /** Accepts connections and never says a word; `seen` counts them. */
 async function startSilentServer() {
   const seen = [];
-  const sockets = new Set();
-  const server = net.createServer((socket) => {
-    seen.push("connection");
-    sockets.add(socket);
-    socket.on("error", () => {});
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const port = server.address().port;
-  return {
-    seen,
-    port,
-    close: () => {
-      for (const socket of sockets) socket.destroy();
-      return new Promise((resolve) => server.close(resolve));
-    },
-  };
+  const server = await listenLocally(() =>
+    net.createServer((socket) => {
+      seen.push("connection");
+      socket.on("error", () => {});
+    }),
+  );
+  return { seen, ...server };
 }
 
 /**
@@ -124,36 +100,28 @@ async function startSilentServer() {
  */
 async function startDrippingProxy(targetPort) {
   const seen = [];
-  const sockets = new Set();
-  const server = net.createServer((client) => {
-    seen.push("connection");
-    const upstream = net.connect(targetPort, "127.0.0.1");
-    const pending = [];
-    const timer = setInterval(() => {
-      if (pending.length) client.write(Buffer.from([pending.shift()]));
-    }, 100);
-    upstream.on("data", (data) => pending.push(...data));
-    client.on("data", (data) => upstream.write(data));
-    for (const socket of [client, upstream]) {
-      sockets.add(socket);
-      socket.on("error", () => {});
-      socket.on("close", () => {
-        clearInterval(timer);
-        client.destroy();
-        upstream.destroy();
-      });
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const port = server.address().port;
-  return {
-    seen,
-    port,
-    close: () => {
-      for (const socket of sockets) socket.destroy();
-      return new Promise((resolve) => server.close(resolve));
-    },
-  };
+  const server = await listenLocally(() =>
+    net.createServer((client) => {
+      seen.push("connection");
+      const upstream = net.connect(targetPort, "127.0.0.1");
+      const pending = [];
+      const timer = setInterval(() => {
+        if (pending.length) client.write(Buffer.from([pending.shift()]));
+      }, 100);
+      upstream.on("data", (data) => pending.push(...data));
+      client.on("data", (data) => upstream.write(data));
+      // Closing the server ends the client's side; the upstream goes with it.
+      for (const socket of [client, upstream]) {
+        socket.on("error", () => {});
+        socket.on("close", () => {
+          clearInterval(timer);
+          client.destroy();
+          upstream.destroy();
+        });
+      }
+    }),
+  );
+  return { seen, ...server };
 }
 
 /** Calls `step` every `ms` until the connection closes. */

@@ -46,7 +46,7 @@ const downloads = {};
 
 before(async () => {
   prefix = await createTestPrefix({ runtime: false });
-  keepPrefixRunning(prefix);
+  await keepPrefixRunning(prefix);
   const authority = await createTestAuthority(join(prefix.folder, "authority"));
   await trustAuthority(prefix, authority);
   serverCertificate = await authority.issueServer("localhost");

@@ -43,13 +43,18 @@ export async function probe(prefix, ...args) {
 /**
  * Keeps the prefix's Wine server and services running between programs, so
  * each probe starts in a fraction of a second; remove() of the prefix ends it.
+ * Settles once the server is up: it detaches itself when ready.
  */
 export function keepPrefixRunning(prefix) {
-  spawn("wineserver", ["-p"], {
-    env: { ...process.env, ...prefix.env },
-    stdio: "ignore",
-    detached: true,
-  }).unref();
+  return new Promise((resolve, reject) => {
+    const server = spawn("wineserver", ["-p"], {
+      env: { ...process.env, ...prefix.env },
+      stdio: "ignore",
+      detached: true,
+    });
+    server.on("exit", resolve);
+    server.on("error", reject);
+  });
 }
 
 /**
