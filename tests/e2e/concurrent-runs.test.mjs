@@ -13,10 +13,9 @@ import {
   writeFileSync,
 } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   endPrograms,
-  knownFolders,
   poll,
   prefixState,
   processesNamed,
@@ -25,7 +24,7 @@ import {
 import {
   applicationImage,
   checklist,
-  createSetupPrefix,
+  setupPrefixPerFile,
   expectCleanEnd,
   fakePowerShell,
   hostEvents,
@@ -33,20 +32,11 @@ import {
 } from "../support/e2e-session.mjs";
 import { buildDir, windowsPath } from "../support/wine-prefix.mjs";
 
-let prefix;
-let folders;
+const shared = setupPrefixPerFile();
+const { installFolder, installedExe } = shared;
 const image = applicationImage();
 const SETUP = join(buildDir, "VANTORIX-Setup.exe");
 const STAGED_SETUP = join(buildDir, "test-support", "VANTORIX-Setup-staged.exe");
-
-before(async () => {
-  prefix = await createSetupPrefix();
-  folders = await knownFolders(prefix);
-});
-after(() => prefix?.remove());
-
-const folder = () => `${folders.localAppData}\\Programs\\VANTORIX`;
-const exe = () => `${folder()}\\VANTORIX.exe`;
 
 const TICKED = [
   "VANTORIX.exe installiert",
@@ -61,19 +51,22 @@ const TICKED = [
  * closing running copies does not see it.
  */
 async function earlierBuildInUse(t) {
-  await endPrograms(prefix, "holder.exe");
-  const unixFolder = prefix.unixPath(folder());
+  await endPrograms(shared.prefix, "holder.exe");
+  const unixFolder = shared.prefix.unixPath(installFolder());
   mkdirSync(unixFolder, { recursive: true });
-  const unixExe = prefix.unixPath(exe());
+  const unixExe = shared.prefix.unixPath(installedExe());
   writeFileSync(unixExe, Buffer.concat([image, Buffer.from("an earlier build")]));
   const holder = join(unixFolder, "holder.exe");
   rmSync(holder, { force: true });
   linkSync(unixExe, holder);
-  prefix.start(holder);
-  t.after(() => endPrograms(prefix, "VANTORIX.exe"));
-  await poll(async () => processesNamed(await prefixState(prefix), "holder.exe").length === 1, {
-    what: "the earlier build running",
-  });
+  shared.prefix.start(holder);
+  t.after(() => endPrograms(shared.prefix, "VANTORIX.exe"));
+  await poll(
+    async () => processesNamed(await prefixState(shared.prefix), "holder.exe").length === 1,
+    {
+      what: "the earlier build running",
+    },
+  );
 }
 
 /** A silent update's outcome: its exit, or the failure box it waits on. */
@@ -84,7 +77,7 @@ async function silentOutcome(run) {
       new Promise((resolve) => setTimeout(() => resolve(undefined), 500)),
     ]);
     if (ended) return { ended };
-    const state = await prefixState(prefix);
+    const state = await prefixState(shared.prefix);
     const setups = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
     const boxes = windowsOf(state, setups).filter((w) => w.title === "VANTORIX Update");
     if (boxes.length > 0) return { box: boxes[0].text };
@@ -93,7 +86,7 @@ async function silentOutcome(run) {
 
 /** What the install folder holds besides the one executable and retired copies. */
 function strayEntries() {
-  return readdirSync(prefix.unixPath(folder())).filter(
+  return readdirSync(shared.prefix.unixPath(installFolder())).filter(
     (name) =>
       !["VANTORIX.exe", "holder.exe"].includes(name) && !name.startsWith("VANTORIX.exe.old-"),
   );
@@ -108,9 +101,9 @@ const SILENT_LEAD_MS = [3000, 2500, 2000, 1500, 1000, 0];
 for (const leadMs of SILENT_LEAD_MS) {
   test(`a silent update started ${leadMs} ms before an installation through the page: one complete installation`, async (t) => {
     await earlierBuildInUse(t);
-    const session = await openSetup(t, prefix);
+    const session = await openSetup(t, shared.prefix);
     const { page, harness } = session;
-    const silent = prefix.start(SETUP, ["--silent"], fakePowerShell());
+    const silent = shared.prefix.start(SETUP, ["--silent"], fakePowerShell());
     await new Promise((resolve) => setTimeout(resolve, leadMs));
     await page.click("#go1");
 
@@ -118,7 +111,7 @@ for (const leadMs of SILENT_LEAD_MS) {
     // moment the program it names is the carried image.
     await page.waitForSelector("#s4.on", { timeout: 120_000 });
     assert.ok(
-      readFileSync(prefix.unixPath(exe())).equals(image),
+      readFileSync(shared.prefix.unixPath(installedExe())).equals(image),
       "installed when the page said so",
     );
     assert.deepEqual(await checklist(page), TICKED);
@@ -136,15 +129,18 @@ for (const leadMs of SILENT_LEAD_MS) {
     const outcome = await silentOutcome(silent);
     assert.deepEqual(outcome, { ended: { code: 0, signal: null } });
 
-    assert.ok(readFileSync(prefix.unixPath(exe())).equals(image), "the carried image");
+    assert.ok(
+      readFileSync(shared.prefix.unixPath(installedExe())).equals(image),
+      "the carried image",
+    );
     assert.deepEqual(strayEntries(), []);
     // A copy that runs now was started by the silent update, from the one program.
-    const running = processesNamed(await prefixState(prefix), "VANTORIX.exe");
-    for (const copy of running) assert.equal(copy.path.toLowerCase(), exe().toLowerCase());
+    const running = processesNamed(await prefixState(shared.prefix), "VANTORIX.exe");
+    for (const copy of running) assert.equal(copy.path.toLowerCase(), installedExe().toLowerCase());
 
     await page.uncheck("#launch");
     await page.locator("#s4 button", { hasText: "Fertig" }).click();
-    await expectCleanEnd(prefix, session);
+    await expectCleanEnd(shared.prefix, session);
   });
 }
 
@@ -152,16 +148,16 @@ test("while another run installs, the page stays at its first stage; once that r
   await earlierBuildInUse(t);
   // A silent update of the staged test build, stopped in its copy stage
   // while it holds the installation for itself.
-  const note = join(prefix.folder, "stopped");
-  const other = prefix.start(
+  const note = join(shared.prefix.folder, "stopped");
+  const other = shared.prefix.start(
     STAGED_SETUP,
     ["--silent", "--stop-at=30", `--stop-note=${windowsPath(note)}`],
     fakePowerShell(),
   );
-  t.after(() => endPrograms(prefix, "VANTORIX-Setup-staged.exe"));
+  t.after(() => endPrograms(shared.prefix, "VANTORIX-Setup-staged.exe"));
   await poll(() => existsSync(note), { what: "the other run stopped at its copy stage" });
 
-  const session = await openSetup(t, prefix);
+  const session = await openSetup(t, shared.prefix);
   const { page, harness } = session;
   await page.click("#go1");
   await harness.waitForRecord("executeScript", (r) =>
@@ -173,16 +169,22 @@ test("while another run installs, the page stays at its first stage; once that r
     hostEvents(harness).map((e) => [e.event, e.payload.pct]),
     [["progress", 5]],
   );
-  assert.ok(!existsSync(prefix.unixPath(`${exe()}.neu`)), "nothing written meanwhile");
+  assert.ok(
+    !existsSync(shared.prefix.unixPath(`${installedExe()}.neu`)),
+    "nothing written meanwhile",
+  );
 
   // Ended as a crash would end it: its hold on the installation goes with it.
-  await endPrograms(prefix, "VANTORIX-Setup-staged.exe");
+  await endPrograms(shared.prefix, "VANTORIX-Setup-staged.exe");
   await other.exited;
   await page.waitForSelector("#s4.on", { timeout: 60_000 });
   assert.deepEqual(await checklist(page), TICKED);
-  assert.ok(readFileSync(prefix.unixPath(exe())).equals(image), "the carried image");
+  assert.ok(
+    readFileSync(shared.prefix.unixPath(installedExe())).equals(image),
+    "the carried image",
+  );
   assert.deepEqual(strayEntries(), []);
   await page.uncheck("#launch");
   await page.locator("#s4 button", { hasText: "Fertig" }).click();
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
 });

@@ -3,12 +3,11 @@
 // copy, with what each leaves in the prefix's registry, files and processes.
 import assert from "node:assert/strict";
 import { appendFileSync, readFileSync } from "node:fs";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
   endPrograms,
-  knownFolders,
   poll,
   prefixState,
   processesNamed,
@@ -18,24 +17,15 @@ import {
 import {
   applicationImage,
   checklist,
-  createSetupPrefix,
+  setupPrefixPerFile,
   expectCleanEnd,
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
 
-let prefix;
-let folders;
+const shared = setupPrefixPerFile();
+const { installFolder, installedExe } = shared;
 const image = applicationImage();
-
-before(async () => {
-  prefix = await createSetupPrefix();
-  folders = await knownFolders(prefix);
-});
-after(() => prefix?.remove());
-
-const installFolder = () => `${folders.localAppData}\\Programs\\VANTORIX`;
-const installedExe = () => `${installFolder()}\\VANTORIX.exe`;
 
 function localDate(date) {
   const two = (n) => String(n).padStart(2, "0");
@@ -59,7 +49,7 @@ async function expectAllTicked(page) {
 
 // The stand-in application's own window says how it was started.
 async function applicationWindows() {
-  const state = await prefixState(prefix);
+  const state = await prefixState(shared.prefix);
   const apps = processesNamed(state, "VANTORIX.exe");
   return apps.map((app) => ({
     ...app,
@@ -71,7 +61,7 @@ async function applicationWindows() {
 
 test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {
   const dayBefore = localDate(new Date());
-  const session = await openSetup(t, prefix);
+  const session = await openSetup(t, shared.prefix);
   const { page, harness } = session;
 
   assert.equal(await page.textContent("#s1 h1"), "VANTORIX installieren");
@@ -105,7 +95,7 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
   );
 
   const site = await page.evaluate(() => info.site);
-  const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
+  const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
   const text = (data) => ({ type: "REG_SZ", data });
   const dword = (data) => ({ type: "REG_DWORD", data });
   const entry = keys[UNINSTALL_KEY];
@@ -125,22 +115,25 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
     NoRepair: dword(1),
   });
   assert.deepEqual(keys[RUN_KEY].VANTORIX, text(`"${installedExe()}"`));
-  assert.ok(readFileSync(prefix.unixPath(installedExe())).equals(image), "the carried image");
-  for (const folder of [folders.programs, folders.desktop])
-    assert.ok(prefix.exists(`${folder}\\VANTORIX.lnk`), `shortcut in ${folder}`);
+  assert.ok(
+    readFileSync(shared.prefix.unixPath(installedExe())).equals(image),
+    "the carried image",
+  );
+  for (const folder of [shared.folders.programs, shared.folders.desktop])
+    assert.ok(shared.prefix.exists(`${folder}\\VANTORIX.lnk`), `shortcut in ${folder}`);
 
   await page.uncheck("#launch");
   await page.locator("#s4 button", { hasText: "Fertig" }).click();
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
   assert.deepEqual(await applicationWindows(), []);
 });
 
 test("an update closes the running copy and replaces it; Finish with launch starts the new one", async (t) => {
-  t.after(() => endPrograms(prefix, "VANTORIX.exe"));
+  t.after(() => endPrograms(shared.prefix, "VANTORIX.exe"));
   // Bytes after a program's image do not keep it from running, and tell the
   // old file from the new.
-  appendFileSync(prefix.unixPath(installedExe()), "an older build");
-  const old = prefix.start(installedExe());
+  appendFileSync(shared.prefix.unixPath(installedExe()), "an older build");
+  const old = shared.prefix.start(installedExe());
   const [running] = await poll(
     async () => {
       const apps = await applicationWindows();
@@ -149,7 +142,7 @@ test("an update closes the running copy and replaces it; Finish with launch star
     { what: "the installed copy running" },
   );
 
-  const session = await openSetup(t, prefix);
+  const session = await openSetup(t, shared.prefix);
   const { page } = session;
   assert.equal(await page.textContent("#s1 h1"), "VANTORIX aktualisieren");
   assert.equal(await page.textContent("#go1"), "Aktualisieren");
@@ -165,11 +158,11 @@ test("an update closes the running copy and replaces it; Finish with launch star
   await expectAllTicked(page);
   // The setup ended the old copy with exit status 0, then wrote the new file.
   assert.deepEqual(await old.exited, { code: 0, signal: null });
-  assert.ok(readFileSync(prefix.unixPath(installedExe())).equals(image), "the new image");
+  assert.ok(readFileSync(shared.prefix.unixPath(installedExe())).equals(image), "the new image");
 
   assert.equal(await page.isChecked("#launch"), true);
   await page.locator("#s4 button", { hasText: "Fertig" }).click();
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
   const [started] = await poll(
     async () => {
       const apps = await applicationWindows();

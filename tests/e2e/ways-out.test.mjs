@@ -4,12 +4,11 @@
 import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
   endPrograms,
-  knownFolders,
   poll,
   prefixState,
   probe,
@@ -20,7 +19,7 @@ import {
 import {
   IMAGE_FILE,
   checklist,
-  createSetupPrefix,
+  setupPrefixPerFile,
   endsWithin,
   expectCleanEnd,
   fakePowerShell,
@@ -29,14 +28,7 @@ import {
 } from "../support/e2e-session.mjs";
 import { startRuntimeHarness } from "../support/runtime-harness.mjs";
 
-let prefix;
-let folders;
-
-before(async () => {
-  prefix = await createSetupPrefix();
-  folders = await knownFolders(prefix);
-});
-after(() => prefix?.remove());
+const shared = setupPrefixPerFile();
 
 // An installation as an earlier setup left it, with only what the uninstall
 // call reads: the version and the location.
@@ -46,14 +38,27 @@ async function recordInstallation(folder) {
     ["DisplayVersion", "2.1.0"],
     ["InstallLocation", folder],
   ])
-    await prefix.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f"]);
+    await shared.prefix.exec("wine", [
+      "reg",
+      "add",
+      key,
+      "/v",
+      name,
+      "/t",
+      "REG_SZ",
+      "/d",
+      data,
+      "/f",
+    ]);
 }
 
 test("closed while it installs, the setup finishes the installation and then ends by itself", async (t) => {
   // Each shortcut takes PowerShell 1.5 s, long enough to press close during one.
-  const session = await openSetup(t, prefix, { env: fakePowerShell({ VX_FAKE_PS_DELAY: "1500" }) });
+  const session = await openSetup(t, shared.prefix, {
+    env: fakePowerShell({ VX_FAKE_PS_DELAY: "1500" }),
+  });
   const { page, harness } = session;
-  const desktopLink = `${folders.desktop}\\VANTORIX.lnk`;
+  const desktopLink = `${shared.folders.desktop}\\VANTORIX.lnk`;
   await page.locator("#s1 button", { hasText: "Optionen" }).click();
   await page.check("#auto");
   await page.locator("#s2 button", { hasText: "Installieren" }).click();
@@ -61,9 +66,9 @@ test("closed while it installs, the setup finishes the installation and then end
     () => document.getElementById("pmsg").textContent === "Verknüpfungen werden erstellt …",
   );
   harness.closeWindow();
-  assert.equal(prefix.exists(desktopLink), false, "closed before the shortcuts were made");
+  assert.equal(shared.prefix.exists(desktopLink), false, "closed before the shortcuts were made");
 
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
   const events = hostEvents(harness);
   assert.deepEqual(
     events.slice(-3).map((e) => e.event),
@@ -77,20 +82,20 @@ test("closed while it installs, the setup finishes the installation and then end
   assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
   assert.equal((await checklist(page)).length, 5);
 
-  const exe = `${folders.localAppData}\\Programs\\VANTORIX\\VANTORIX.exe`;
-  const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
+  const exe = shared.installedExe();
+  const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
   assert.equal(keys[UNINSTALL_KEY].DisplayVersion.data, "2.2.0");
   assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
-  assert.ok(prefix.exists(exe));
-  assert.ok(prefix.exists(desktopLink));
+  assert.ok(shared.prefix.exists(exe));
+  assert.ok(shared.prefix.exists(desktopLink));
 });
 
 const OLD_FOLDER = "C:\\Alt\\VANTORIX";
 
 test("removing without an installed program is refused: the window stays and the page is unchanged until closed", async (t) => {
-  mkdirSync(prefix.unixPath(OLD_FOLDER), { recursive: true });
+  mkdirSync(shared.prefix.unixPath(OLD_FOLDER), { recursive: true });
   await recordInstallation(OLD_FOLDER);
-  const session = await openSetup(t, prefix);
+  const session = await openSetup(t, shared.prefix);
   const { page, harness, run } = session;
   const before = await page.$eval("#s1", (pane) => pane.innerHTML);
   assert.equal(await page.textContent("#footL"), "VANTORIX stattdessen entfernen");
@@ -115,11 +120,11 @@ test("removing without an installed program is refused: the window stays and the
   assert.deepEqual(await applicationsRunning(), []);
 
   harness.closeWindow();
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
 });
 
 async function applicationsRunning() {
-  const state = await prefixState(prefix);
+  const state = await prefixState(shared.prefix);
   return processesNamed(state, "VANTORIX.exe").map((app) => ({
     path: app.path,
     text: windowsOf(state, [app.pid])
@@ -129,11 +134,11 @@ async function applicationsRunning() {
 }
 
 test("removing hands over to the installed program with --uninstall and ends the setup", async (t) => {
-  t.after(() => endPrograms(prefix, "VANTORIX.exe"));
-  copyFileSync(IMAGE_FILE, prefix.unixPath(`${OLD_FOLDER}\\VANTORIX.exe`));
-  const session = await openSetup(t, prefix);
+  t.after(() => endPrograms(shared.prefix, "VANTORIX.exe"));
+  copyFileSync(IMAGE_FILE, shared.prefix.unixPath(`${OLD_FOLDER}\\VANTORIX.exe`));
+  const session = await openSetup(t, shared.prefix);
   await session.page.click("#footL .link");
-  await expectCleanEnd(prefix, session);
+  await expectCleanEnd(shared.prefix, session);
 
   const [app] = await poll(
     async () => {
@@ -150,16 +155,16 @@ test("a runtime that cannot make its environment gives one message box, then the
   const harness = await startRuntimeHarness();
   t.after(() => harness.close());
   // A leftover of an earlier run, which this run removes as well.
-  const dataFolder = `${folders.temp}VANTORIX-Setup-webview`;
-  mkdirSync(join(prefix.unixPath(dataFolder), "Default"), { recursive: true });
-  writeFileSync(join(prefix.unixPath(dataFolder), "Default", "Preferences"), "{}");
+  const dataFolder = `${shared.folders.temp}VANTORIX-Setup-webview`;
+  mkdirSync(join(shared.prefix.unixPath(dataFolder), "Default"), { recursive: true });
+  writeFileSync(join(shared.prefix.unixPath(dataFolder), "Default", "Preferences"), "{}");
 
-  const run = harness.runSetup(prefix, { fail: "environment", env: fakePowerShell() });
+  const run = harness.runSetup(shared.prefix, { fail: "environment", env: fakePowerShell() });
   const environment = await harness.waitForRecord("environment");
   assert.equal(environment.userDataFolder, dataFolder);
   const boxes = await poll(
     async () => {
-      const state = await prefixState(prefix);
+      const state = await prefixState(shared.prefix);
       const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
       const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
       return found.length > 0 && found;
@@ -175,10 +180,10 @@ test("a runtime that cannot make its environment gives one message box, then the
     JSON.stringify(box.controls),
   );
   assert.equal(await endsWithin(run, 0), false, "waits for the user");
-  assert.ok(prefix.exists(dataFolder));
+  assert.ok(shared.prefix.exists(dataFolder));
 
-  assert.deepEqual(await probe(prefix, "press", String(box.handle), "1"), { posted: true });
+  assert.deepEqual(await probe(shared.prefix, "press", String(box.handle), "1"), { posted: true });
   assert.deepEqual(await run.exited, { code: 0, signal: null });
-  assert.equal(prefix.exists(dataFolder), false);
+  assert.equal(shared.prefix.exists(dataFolder), false);
   assert.equal(harness.recordsOf("controllerCreated").length, 0);
 });

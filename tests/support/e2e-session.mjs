@@ -5,7 +5,8 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { keepPrefixRunning } from "./e2e-prefix-state.mjs";
+import { after, before } from "node:test";
+import { keepPrefixRunning, knownFolders } from "./e2e-prefix-state.mjs";
 import {
   buildDir,
   createTestPrefix,
@@ -23,8 +24,26 @@ export function applicationImage() {
 /** A fresh prefix for one test file, its Wine server kept running until remove(). */
 export async function createSetupPrefix() {
   const prefix = await createTestPrefix();
-  keepPrefixRunning(prefix);
+  await keepPrefixRunning(prefix);
   return prefix;
+}
+
+/**
+ * The prefix the tests of one file share: made before the first test and
+ * removed after the last. Its members are there once the tests run: prefix,
+ * the user's known folders, and where an installation goes by default.
+ */
+export function setupPrefixPerFile() {
+  const shared = {
+    installFolder: () => `${shared.folders.localAppData}\\Programs\\VANTORIX`,
+    installedExe: () => `${shared.installFolder()}\\VANTORIX.exe`,
+  };
+  before(async () => {
+    shared.prefix = await createSetupPrefix();
+    shared.folders = await knownFolders(shared.prefix);
+  });
+  after(() => shared.prefix?.remove());
+  return shared;
 }
 
 /**
