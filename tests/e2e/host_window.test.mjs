@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { poll } from "../support/e2e-prefix-state.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 
 const host = join(buildDir, "tests", "support", "window_host.exe");
@@ -39,13 +40,6 @@ function settle(page, expression) {
       ]),
     expression,
   );
-}
-
-async function until(condition, timeout = 30_000) {
-  for (const start = Date.now(); !condition();) {
-    if (Date.now() - start > timeout) assert.fail("condition not met in time");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 async function endsCleanly(harness, run) {
@@ -182,7 +176,7 @@ test("navigations and windows the page starts are refused; the host's document s
   assert.equal(request.uri, "http://popup.test/");
   assert.equal(request.handled, true);
   assert.equal(request.windowGiven, false);
-  await until(() => harness.refusedWindows.length > 0);
+  await poll(() => harness.refusedWindows.length > 0, { interval: 100 });
   assert.deepEqual(harness.openedWindows, []);
 
   assert.equal(await page.evaluate(() => window.echoAtStart), "function");

@@ -6,6 +6,7 @@ import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
+import { poll } from "../support/e2e-prefix-state.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 
 const driver = join(buildDir, "tests", "support", "runtime_driver.exe");
@@ -23,13 +24,6 @@ async function startDriver(t, flags = []) {
   t.after(() => harness.close());
   const run = harness.runProgram(prefix, driver, { args: flags });
   return { harness, run };
-}
-
-async function until(condition) {
-  for (let waited = 0; !condition(); waited += 100) {
-    if (waited > 10_000) assert.fail("condition not met within 10 s");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 async function closeAndWait(harness, run) {
@@ -125,11 +119,13 @@ test("navigations and windows that the page starts go to the host first", async 
       } else {
         const request = await harness.waitForRecord("newWindowRequested", (r) => r.uri === uri);
         assert.equal(request.handled, !carriedOut);
-        await until(() => harness.openedWindows.length + harness.refusedWindows.length > 0);
+        await poll(() => harness.openedWindows.length + harness.refusedWindows.length > 0, {
+          interval: 100,
+        });
         assert.deepEqual(harness.openedWindows, carriedOut ? [uri] : []);
         // Playwright learns of an opened window a moment after its first request.
         const pages = carriedOut ? 2 : 1;
-        await until(() => page.context().pages().length >= pages);
+        await poll(() => page.context().pages().length >= pages, { interval: 100 });
         assert.equal(page.context().pages().length, pages);
       }
       assert.equal(await closeAndWait(harness, run), 0);
