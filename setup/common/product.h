@@ -16,9 +16,6 @@ inline constexpr std::string_view kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 inline constexpr std::string_view kFormerUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
-inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr std::string_view kRunValue = "VANTORIX";
-inline constexpr std::string_view kFormerRunValue = "CELDRIK";
 
 // Product website base URL (a build setting), without a trailing slash.
 inline constexpr std::string_view kWebsite = VANTORIX_WEBSITE;

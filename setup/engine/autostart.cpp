@@ -1,5 +1,3 @@
-#include "engine/autostart.h"
-
 #include <windows.h>
 
 #include <optional>
@@ -9,10 +7,15 @@
 #include "common/product.h"
 #include "common/registry.h"
 #include "common/text.h"
+#include "engine/autostart.h"
 
 namespace vx {
 
 namespace {
+
+constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::string_view kRunValue = "VANTORIX";
+constexpr std::string_view kFormerRunValue = "CELDRIK";
 
 RegKey openRunKeyForReading() {
   return openKeyForReading(HKEY_CURRENT_USER, kRunKey);

@@ -1,17 +1,18 @@
-#include "support/install_fixture.h"
-
 #include <windows.h>
 
 #include "common/child_environment.h"
 #include "common/handles.h"
 #include "common/known_folders.h"
-#include "common/product.h"
 #include "common/registry.h"
 #include "support/build_paths.h"
+#include "support/install_fixture.h"
 
 namespace vx::test {
 
 namespace {
+
+// Literals, not the program's constants: see registry_fixture.h.
+constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 std::string withFakePowerShell() {
   std::string path = environmentVariable("PATH");
@@ -21,8 +22,8 @@ std::string withFakePowerShell() {
 }  // namespace
 
 CleanProfile::CleanProfile()
-    : current_(std::string(kUninstallKey)),
-      former_(std::string(kFormerUninstallKey)),
+    : current_("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"),
+      former_("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK"),
       path_("PATH", withFakePowerShell()) {
   removeTraces();
 }
@@ -32,8 +33,8 @@ CleanProfile::~CleanProfile() {
 }
 
 void CleanProfile::removeTraces() {
-  deleteValue(std::string(kRunKey), "VANTORIX");
-  deleteValue(std::string(kRunKey), "CELDRIK");
+  deleteValue(kRunKeyPath, "VANTORIX");
+  deleteValue(kRunKeyPath, "CELDRIK");
   for (const auto& folder : {programsFolder(), desktopFolder()}) {
     if (!folder)
       continue;
@@ -53,7 +54,7 @@ std::string CleanProfile::desktopLink(const char* name) const {
 }
 
 std::optional<std::string> autostartValue(const std::string& name) {
-  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kRunKey);
+  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kRunKeyPath);
   return readTextValue(key.get(), name);
 }
 
