@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake make python3 unicode-data clang-format
+  cmake make python3 unicode-data clang-format-14
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin

@@ -3,7 +3,6 @@
 // page, in the order one thread emits them. The engine and the host both send
 // through here; this module knows neither.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 

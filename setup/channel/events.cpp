@@ -1,6 +1,5 @@
-#include "channel/events.h"
-
 #include "channel/event_channel.h"
+#include "channel/events.h"
 
 namespace vx {
 

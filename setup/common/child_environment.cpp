@@ -1,10 +1,9 @@
-#include "common/child_environment.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <string_view>
 
+#include "common/child_environment.h"
 #include "common/handles.h"
 #include "common/text.h"
 

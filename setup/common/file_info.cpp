@@ -1,7 +1,6 @@
-#include "common/file_info.h"
-
 #include <windows.h>
 
+#include "common/file_info.h"
 #include "common/handles.h"
 #include "common/text.h"
 

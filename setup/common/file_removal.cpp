@@ -1,9 +1,8 @@
-#include "common/file_removal.h"
-
 #include <windows.h>
 
 #include <chrono>
 
+#include "common/file_removal.h"
 #include "common/handles.h"
 #include "common/text.h"
 

@@ -2,6 +2,7 @@
 // Owners for operating-system resources: one type per kind of handle, each
 // closing its resource exactly once on every way out of the owning scope.
 #include <windows.h>
+
 #include <objbase.h>
 #include <utility>
 

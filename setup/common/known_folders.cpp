@@ -1,10 +1,10 @@
-#include "common/known_folders.h"
-
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
 
 #include "common/handles.h"
+#include "common/known_folders.h"
 #include "common/text.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
-#include "common/path.h"
-
 #include <vector>
+
+#include "common/path.h"
 
 namespace vx {
 

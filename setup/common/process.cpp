@@ -1,11 +1,10 @@
-#include "common/process.h"
-
 #include <algorithm>
 #include <exception>
 #include <thread>
 
 #include "common/command_line.h"
 #include "common/handles.h"
+#include "common/process.h"
 #include "common/process_job.h"
 #include "common/program_search.h"
 #include "common/text.h"

@@ -1,9 +1,8 @@
-#include "common/program_search.h"
-
 #include <windows.h>
 
 #include "common/file_info.h"
 #include "common/path.h"
+#include "common/program_search.h"
 #include "common/text.h"
 
 namespace vx {

@@ -1,7 +1,6 @@
-#include "common/registry.h"
-
 #include <vector>
 
+#include "common/registry.h"
 #include "common/text.h"
 
 namespace vx {

@@ -1,6 +1,5 @@
-#include "common/status.h"
-
 #include "common/handles.h"
+#include "common/status.h"
 #include "common/text.h"
 
 namespace vx {

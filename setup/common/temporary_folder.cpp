@@ -1,8 +1,7 @@
-#include "common/temporary_folder.h"
-
 #include <windows.h>
 
 #include "common/system_library.h"
+#include "common/temporary_folder.h"
 #include "common/text.h"
 
 namespace vx {

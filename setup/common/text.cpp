@@ -1,10 +1,9 @@
-#include "common/text.h"
-
 #include <windows.h>
 
 #include <algorithm>
 
 #include "common/case_folding_table.h"
+#include "common/text.h"
 
 namespace vx {
 

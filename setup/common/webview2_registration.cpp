@@ -1,6 +1,5 @@
-#include "common/webview2_registration.h"
-
 #include "common/registry.h"
+#include "common/webview2_registration.h"
 
 namespace vx {
 

@@ -1,5 +1,3 @@
-#include "engine/image_placement.h"
-
 #include <windows.h>
 
 #include "common/file_info.h"
@@ -7,6 +5,7 @@
 #include "common/handles.h"
 #include "common/path.h"
 #include "common/text.h"
+#include "engine/image_placement.h"
 
 namespace vx {
 

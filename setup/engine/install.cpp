@@ -1,5 +1,3 @@
-#include "engine/install.h"
-
 #include <windows.h>
 
 #include <exception>
@@ -13,6 +11,7 @@
 #include "common/user_texts.h"
 #include "engine/autostart.h"
 #include "engine/image_placement.h"
+#include "engine/install.h"
 #include "engine/install_lock.h"
 #include "engine/install_target.h"
 #include "engine/installed_path.h"

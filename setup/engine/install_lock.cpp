@@ -1,12 +1,11 @@
-#include "engine/install_lock.h"
-
 #include <windows.h>
-#include <sddl.h>
 
+#include <sddl.h>
 #include <vector>
 
 #include "common/product.h"
 #include "common/text.h"
+#include "engine/install_lock.h"
 
 namespace vx {
 

@@ -1,10 +1,9 @@
-#include "engine/install_target.h"
-
 #include <windows.h>
 
 #include "common/path.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "engine/install_target.h"
 #include "engine/installed_state.h"
 
 namespace vx {

@@ -1,13 +1,12 @@
-#include "engine/installed_state.h"
-
 #include <windows.h>
 
-#include "common/file_info.h"
 #include "common/child_environment.h"
+#include "common/file_info.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "common/registry.h"
 #include "common/text.h"
+#include "engine/installed_state.h"
 
 namespace vx {
 

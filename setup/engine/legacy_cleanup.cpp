@@ -1,5 +1,3 @@
-#include "engine/legacy_cleanup.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "common/path.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "engine/legacy_cleanup.h"
 
 namespace vx {
 

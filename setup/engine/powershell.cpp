@@ -1,10 +1,9 @@
-#include "engine/powershell.h"
-
 #include <string_view>
 
 #include "common/process.h"
 #include "common/text.h"
 #include "common/user_texts.h"
+#include "engine/powershell.h"
 
 namespace vx {
 

@@ -1,15 +1,14 @@
-#include "engine/running_instances.h"
-
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstring>
+#include <tlhelp32.h>
 
 #include "common/handles.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "common/system_library.h"
 #include "common/text.h"
+#include "engine/running_instances.h"
 
 namespace vx {
 

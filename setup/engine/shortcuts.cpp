@@ -1,10 +1,9 @@
-#include "engine/shortcuts.h"
-
 #include "channel/events.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "common/user_texts.h"
 #include "engine/powershell.h"
+#include "engine/shortcuts.h"
 
 namespace vx {
 

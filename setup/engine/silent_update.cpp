@@ -1,5 +1,3 @@
-#include "engine/silent_update.h"
-
 #include <windows.h>
 
 #include <optional>
@@ -15,6 +13,7 @@
 #include "engine/install_lock.h"
 #include "engine/installed_path.h"
 #include "engine/installed_state.h"
+#include "engine/silent_update.h"
 
 namespace vx {
 

@@ -1,10 +1,9 @@
-#include "engine/uninstall_entry.h"
-
 #include <cstdio>
 
 #include "common/handles.h"
 #include "common/product.h"
 #include "common/text.h"
+#include "engine/uninstall_entry.h"
 
 namespace vx {
 

@@ -1,11 +1,10 @@
-#include "engine/verification.h"
-
 #include "common/file_info.h"
 #include "common/product.h"
 #include "common/text.h"
 #include "common/user_texts.h"
 #include "engine/autostart.h"
 #include "engine/installed_state.h"
+#include "engine/verification.h"
 
 namespace vx {
 

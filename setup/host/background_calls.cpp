@@ -1,10 +1,9 @@
-#include "host/background_calls.h"
-
 #include "channel/events.h"
 #include "common/user_texts.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
 #include "engine/powershell.h"
+#include "host/background_calls.h"
 #include "host/background_task.h"
 
 namespace vx {

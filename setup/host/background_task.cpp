@@ -1,6 +1,6 @@
-#include "host/background_task.h"
-
 #include <thread>
+
+#include "host/background_task.h"
 
 namespace vx {
 

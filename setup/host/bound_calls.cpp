@@ -1,6 +1,5 @@
-#include "host/bound_calls.h"
-
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "channel/event_channel.h"
@@ -14,6 +13,7 @@
 #include "engine/installed_state.h"
 #include "engine/running_instances.h"
 #include "host/background_calls.h"
+#include "host/bound_calls.h"
 #include "host/install_options_json.h"
 #include "host/uninstall_call.h"
 #include "host/webview_window.h"

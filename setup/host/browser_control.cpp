@@ -1,8 +1,7 @@
-#include "host/browser_control.h"
-
 #include <chrono>
 
 #include "common/text.h"
+#include "host/browser_control.h"
 #include "host/com_callback.h"
 #include "host/message_pump.h"
 #include "host/runtime_loader.h"

@@ -8,9 +8,9 @@
 // the object frees itself, with the function and what it captured, when the
 // last reference goes.
 #include <windows.h>
-#include <objbase.h>
 
 #include <atomic>
+#include <objbase.h>
 #include <type_traits>
 #include <utility>
 

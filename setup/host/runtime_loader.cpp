@@ -1,5 +1,3 @@
-#include "host/runtime_loader.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,6 +7,7 @@
 #include "common/webview2_registration.h"
 #include "host/com_callback.h"
 #include "host/message_pump.h"
+#include "host/runtime_loader.h"
 
 namespace vx {
 

@@ -18,10 +18,10 @@
 // class in a file, g++ treats a virtual call as impossible and devirtualises it
 // into a jump to nowhere.
 #include <windows.h>
-#include <objbase.h>
-#include <oaidl.h>
 
 #include <cstdint>
+#include <oaidl.h>
+#include <objbase.h>
 
 #include "common/handles.h"
 

@@ -1,11 +1,10 @@
-#include "host/webview_window.h"
-
 #include <chrono>
 #include <utility>
 
 #include "common/text.h"
 #include "host/browser_control.h"
 #include "host/message_pump.h"
+#include "host/webview_window.h"
 #include "host/window_messages.h"
 
 namespace vx {

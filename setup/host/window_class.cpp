@@ -1,6 +1,6 @@
-#include "host/window_class.h"
-
 #include <atomic>
+
+#include "host/window_class.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
-#include "host/work_queue.h"
-
 #include <utility>
+
+#include "host/work_queue.h"
 
 namespace vx {
 

@@ -4,8 +4,8 @@
 // (no display). It accepts the switches the setup program relies on
 // (--uninstall, --mutex-keeper) as whole arguments and shows which it got.
 #include <windows.h>
-#include <shellapi.h>
 
+#include <shellapi.h>
 #include <string>
 #include <string_view>
 

@@ -1,10 +1,9 @@
-#include "main/browser_data_folder.h"
-
 #include <windows.h>
 
 #include "common/file_removal.h"
 #include "common/path.h"
 #include "common/temporary_folder.h"
+#include "main/browser_data_folder.h"
 
 namespace vx {
 

@@ -1,7 +1,6 @@
-#include "common/carried_data.h"
-
 #include <windows.h>
 
+#include "common/carried_data.h"
 #include "common/resource_ids.h"
 
 namespace vx {

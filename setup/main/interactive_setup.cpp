@@ -1,5 +1,3 @@
-#include "main/interactive_setup.h"
-
 #include <memory>
 
 #include "channel/event_channel.h"
@@ -9,6 +7,7 @@
 #include "host/bound_calls.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
+#include "main/interactive_setup.h"
 #include "main/message_boxes.h"
 #include "main/window_look.h"
 #include "runtime/runtime_gate.h"

@@ -1,10 +1,9 @@
-#include "main/message_boxes.h"
-
 #include <windows.h>
 
 #include "common/product.h"
 #include "common/text.h"
 #include "common/user_texts.h"
+#include "main/message_boxes.h"
 
 namespace vx {
 

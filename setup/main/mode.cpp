@@ -1,10 +1,10 @@
-#include "main/mode.h"
-
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "main/mode.h"
 
 namespace vx {
 

@@ -1,7 +1,6 @@
-#include "main/window_look.h"
-
 #include "common/resource_ids.h"
 #include "common/system_library.h"
+#include "main/window_look.h"
 
 namespace vx {
 

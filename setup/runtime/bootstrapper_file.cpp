@@ -1,6 +1,5 @@
-#include "runtime/bootstrapper_file.h"
-
 #include "common/text.h"
+#include "runtime/bootstrapper_file.h"
 
 namespace vx {
 

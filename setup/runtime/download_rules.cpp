@@ -1,6 +1,6 @@
-#include "runtime/download_rules.h"
-
 #include <charconv>
+
+#include "runtime/download_rules.h"
 
 namespace vx {
 

@@ -1,11 +1,10 @@
-#include "runtime/http_request.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "runtime/http_request.h"
 
 namespace vx {
 

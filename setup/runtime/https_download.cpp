@@ -1,11 +1,10 @@
-#include "runtime/https_download.h"
-
 #include <optional>
 #include <string>
 
 #include "runtime/deadline.h"
 #include "runtime/download_rules.h"
 #include "runtime/http_request.h"
+#include "runtime/https_download.h"
 #include "runtime/url.h"
 #include "runtime/winhttp_functions.h"
 

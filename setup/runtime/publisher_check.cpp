@@ -1,11 +1,12 @@
-#include "runtime/publisher_check.h"
+#include <windows.h>
 
+#include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
-#include <softpub.h>
 
 #include "common/system_library.h"
 #include "common/text.h"
+#include "runtime/publisher_check.h"
 #include "runtime/signing_certificate.h"
 
 namespace vx {

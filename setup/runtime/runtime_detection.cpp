@@ -1,6 +1,5 @@
-#include "runtime/runtime_detection.h"
-
 #include "common/webview2_registration.h"
+#include "runtime/runtime_detection.h"
 
 namespace vx {
 

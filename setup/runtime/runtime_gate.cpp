@@ -1,11 +1,11 @@
-#include "runtime/runtime_gate.h"
-
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "common/text.h"
 #include "common/user_texts.h"
 #include "runtime/runtime_detection.h"
+#include "runtime/runtime_gate.h"
 
 namespace vx {
 

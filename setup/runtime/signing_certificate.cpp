@@ -1,5 +1,3 @@
-#include "runtime/signing_certificate.h"
-
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -8,6 +6,7 @@
 #include "common/handles.h"
 #include "common/system_library.h"
 #include "common/text.h"
+#include "runtime/signing_certificate.h"
 
 namespace vx {
 namespace {

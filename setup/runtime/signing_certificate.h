@@ -2,10 +2,10 @@
 // What a verified Authenticode signature's certificate must also satisfy
 // before the program it signed may run.
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <string>
 #include <string_view>
+#include <wincrypt.h>
 
 #include "common/status.h"
 

@@ -1,6 +1,6 @@
-#include "runtime/url.h"
-
 #include <charconv>
+
+#include "runtime/url.h"
 
 namespace vx {
 

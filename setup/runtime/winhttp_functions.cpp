@@ -1,10 +1,9 @@
-#include "runtime/winhttp_functions.h"
-
 #include <optional>
 
 #include "common/status.h"
 #include "common/system_library.h"
 #include "common/text.h"
+#include "runtime/winhttp_functions.h"
 
 namespace vx {
 

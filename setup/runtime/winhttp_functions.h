@@ -3,9 +3,9 @@
 // among the loader's KnownDLLs, so the program never imports it), and the
 // owner of its handles.
 #include <windows.h>
-#include <winhttp.h>
 
 #include <string>
+#include <winhttp.h>
 
 #include "common/handles.h"
 

@@ -1,10 +1,9 @@
 // The real setup program ended without warning (TerminateProcess, as a crash
 // or a power cut would end it) at each stage of a silent update, then run
 // again: the second run always leaves a complete, consistent installation.
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 

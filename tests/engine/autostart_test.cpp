@@ -1,9 +1,8 @@
 // Start with Windows: the value written, cleared, probed and read back, in
 // the test prefix's real registry.
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <string>
 
 #include "engine/autostart.h"

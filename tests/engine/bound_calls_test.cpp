@@ -1,9 +1,9 @@
 // The bound calls against the prefix's registry, files and processes, with a
 // recording stand-in for the window. Programs the calls start are copies of
 // our stand-in powershell.exe, which records how it was started.
-#include <doctest/doctest.h>
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <memory>
 #include <optional>
 #include <string>

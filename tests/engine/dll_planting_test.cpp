@@ -4,14 +4,14 @@
 // from a Downloads folder, must load none of them; our system-folder
 // resolver must pass them by; and a plain LoadLibraryW in the same folder
 // does pick them up, which proves the planted folder would catch a fault.
-#include <doctest/doctest.h>
 #include <windows.h>
-#include <shlobj.h>
-#include <tlhelp32.h>
 
+#include <doctest/doctest.h>
 #include <filesystem>
 #include <set>
+#include <shlobj.h>
 #include <string>
+#include <tlhelp32.h>
 #include <vector>
 
 #include "common/handles.h"

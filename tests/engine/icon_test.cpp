@@ -1,10 +1,10 @@
 // The icon of the built setup program, read from the real executable with
 // the system's own resource functions: the one icon group and its seven
 // images.
-#include <doctest/doctest.h>
 #include <windows.h>
-#include <shellapi.h>
 
+#include <doctest/doctest.h>
+#include <shellapi.h>
 #include <string>
 #include <string_view>
 #include <vector>

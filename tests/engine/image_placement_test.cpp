@@ -1,9 +1,8 @@
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 #include <thread>

@@ -1,11 +1,11 @@
 // The built setup program's headers and import tables, read from the file:
 // a 64-bit Windows GUI program whose every imported DLL is one the loader
 // takes from its KnownDLLs, never from the folder the program lies in.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
+#include <doctest/doctest.h>
 #include <set>
 #include <string>
 #include <string_view>

@@ -1,8 +1,7 @@
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
 #include <chrono>
+#include <doctest/doctest.h>
 #include <string>
 #include <vector>
 

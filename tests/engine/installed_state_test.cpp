@@ -1,15 +1,14 @@
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/installed_state.h"
-#include "support/scoped_environment.h"
 #include "support/registry_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 using namespace vx;

@@ -1,7 +1,6 @@
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <string>
 #include <vector>
 

@@ -1,11 +1,11 @@
 // The shortcut and folder-picker helpers against our stand-in powershell.exe,
 // which writes real shell links and prints the folder a test chooses.
-#include <doctest/doctest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <chrono>
+#include <doctest/doctest.h>
 #include <optional>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 

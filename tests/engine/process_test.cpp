@@ -1,10 +1,10 @@
 // Starting real child processes: our stand-in powershell.exe records how it
 // was started.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 #include <thread>

@@ -1,9 +1,9 @@
 // The documents the built setup program carries, read from the real
 // executable with the system's own resource functions.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <doctest/doctest.h>
 #include <string>
 #include <string_view>
 #include <vector>

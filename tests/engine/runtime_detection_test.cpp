@@ -1,7 +1,6 @@
 // Detecting the WebView2 runtime in the test prefix's real registry: any of
 // its four registrations counts, as long as it holds a real version.
 #include <doctest/doctest.h>
-
 #include <optional>
 #include <string>
 #include <vector>

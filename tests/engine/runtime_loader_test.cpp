@@ -1,9 +1,9 @@
 // The built-in loader against the real registry of the test prefix and the
 // probe runtime (tests/support/probe_runtime.cpp), a browser DLL of ours that
 // records how it was called and reports back later, as the runtime does.
-#include <doctest/doctest.h>
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 

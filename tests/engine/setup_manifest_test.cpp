@@ -1,10 +1,10 @@
 // The manifest of the built setup program, read from the real executable
 // with the system's own resource functions, as elements with their enclosing
 // path.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <doctest/doctest.h>
 #include <map>
 #include <string>
 #include <string_view>

@@ -2,14 +2,13 @@
 // when one cannot be made (the warning, the run going on, a hanging
 // PowerShell ended, and the former shortcut kept where the new one is
 // missing).
-#include <doctest/doctest.h>
-
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <chrono>
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
+#include <tlhelp32.h>
 #include <utility>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The stand-in application that builds without the real executable carry:
 // started as the setup program starts it, it shows a window that says what
 // it is and which switch it got, and keeps running.
-#include <doctest/doctest.h>
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <string>
 
 #include "common/text.h"

@@ -1,8 +1,7 @@
 // The checklist that ends an installation, read from what is really there.
-#include <doctest/doctest.h>
-
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <string>
 #include <utility>
 

@@ -1,9 +1,8 @@
-#include "support/child_process.h"
-
 #include <stdexcept>
 
 #include "common/text.h"
 #include "support/build_paths.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {

@@ -1,6 +1,6 @@
-#include "support/event_recorder.h"
-
 #include <stdexcept>
+
+#include "support/event_recorder.h"
 
 namespace vx::test {
 

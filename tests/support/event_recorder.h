@@ -1,9 +1,8 @@
 #pragma once
 // Stands in for the setup window: takes the scripts that events become and
 // reads them back as (event, payload) pairs.
-#include <nlohmann/json.hpp>
-
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -8,10 +8,10 @@
 //                                  one does once the runtime is installed
 //   VX_FAKE_BOOTSTRAPPER_EXIT      its exit status (0 when unset)
 #include <windows.h>
-#include <shellapi.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <shellapi.h>
 #include <string>
 
 #include "support/utf_text.h"

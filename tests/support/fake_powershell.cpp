@@ -4,19 +4,19 @@
 // argument list is refused, so a wrong one shows up as a failed run. Told to
 // hang, it hangs together with a child of its own.
 #include <windows.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 
 #include "common/handles.h"
-#include "utf_text.h"
 #include "support/fake_powershell.h"
+#include "utf_text.h"
 
 namespace fake = vx::test::fake_ps;
 using nlohmann::json;

@@ -3,8 +3,8 @@
 // of the program's own lookup. Header only: the end-to-end probe, which links
 // none of the test support, uses it as well.
 #include <windows.h>
-#include <shlobj.h>
 
+#include <shlobj.h>
 #include <string>
 
 #include "common/handles.h"

@@ -1,6 +1,5 @@
-#include "support/message_box.h"
-
 #include "common/text.h"
+#include "support/message_box.h"
 
 namespace vx::test {
 

@@ -12,13 +12,13 @@
 //                                    "held" and keeps it until stdin ends
 //   probe end <image name>           terminates every process of that name
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
+#include <knownfolders.h>
 #include <nlohmann/json.hpp>
+#include <shlobj.h>
 #include <string>
+#include <tlhelp32.h>
 #include <vector>
 
 #include "common/handles.h"

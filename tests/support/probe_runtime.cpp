@@ -3,11 +3,11 @@
 // calling thread. Its declarations are its own, written from the runtime's
 // interface facts, not the host's header.
 #include <windows.h>
-#include <objbase.h>
 
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <objbase.h>
 #include <string>
 
 #include "support/probe_runtime_record.h"

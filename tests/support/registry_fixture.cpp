@@ -1,10 +1,9 @@
-#include "support/registry_fixture.h"
-
 #include <stdexcept>
 #include <vector>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "support/registry_fixture.h"
 
 namespace vx::test {
 

@@ -1,9 +1,8 @@
-#include "support/runtime_registrations.h"
-
 #include <doctest/doctest.h>
 
 #include "common/handles.h"
 #include "common/text.h"
+#include "support/runtime_registrations.h"
 
 namespace vx::test {
 

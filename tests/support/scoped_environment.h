@@ -1,9 +1,9 @@
 #pragma once
 // Changes a test makes to its own process (a variable, the current folder),
 // undone when the scope ends so the next case starts from the same state.
-#include <doctest/doctest.h>
 #include <windows.h>
 
+#include <doctest/doctest.h>
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,11 +1,9 @@
-#include "support/setup_resources.h"
-
-#include <doctest/doctest.h>
-
 #include <algorithm>
+#include <doctest/doctest.h>
 
 #include "common/text.h"
 #include "support/build_paths.h"
+#include "support/setup_resources.h"
 
 namespace vx::test {
 

@@ -4,10 +4,10 @@
 // joined a single-threaded COM apartment, and when its first window is on the
 // screen, and prints them as JSON (milliseconds).
 #include <windows.h>
-#include <objbase.h>
-#include <shellapi.h>
 
 #include <cstdio>
+#include <objbase.h>
+#include <shellapi.h>
 
 namespace {
 

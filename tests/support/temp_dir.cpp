@@ -1,5 +1,3 @@
-#include "support/temp_dir.h"
-
 #include <windows.h>
 
 #include <atomic>
@@ -8,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/text.h"
+#include "support/temp_dir.h"
 
 namespace vx::test {
 

@@ -1,6 +1,5 @@
-#include "support/test_image.h"
-
 #include "common/carried_data.h"
+#include "support/test_image.h"
 
 namespace vx::test {
 

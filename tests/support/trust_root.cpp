@@ -5,12 +5,12 @@
 //
 //   trust-root.exe <certificate.der>
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <wincrypt.h>
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {

@@ -1,6 +1,5 @@
-#include <doctest/doctest.h>
-
 #include <cctype>
+#include <doctest/doctest.h>
 #include <memory>
 #include <set>
 #include <string>

@@ -1,5 +1,4 @@
 #include <doctest/doctest.h>
-
 #include <stdexcept>
 #include <string>
 

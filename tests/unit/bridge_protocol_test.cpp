@@ -1,5 +1,4 @@
 #include <doctest/doctest.h>
-
 #include <string>
 
 #include "host/bridge_protocol.h"

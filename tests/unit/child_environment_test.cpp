@@ -1,9 +1,9 @@
 // The environment a child is given: ours merged into what we inherited, and
 // the block the system takes.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <doctest/doctest.h>
 #include <string>
 #include <vector>
 

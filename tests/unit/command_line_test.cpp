@@ -1,9 +1,9 @@
 // Building a child's command line: each argument must read back unchanged
 // through the system's own parser.
-#include <doctest/doctest.h>
 #include <windows.h>
-#include <shellapi.h>
 
+#include <doctest/doctest.h>
+#include <shellapi.h>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,4 @@
 #include <doctest/doctest.h>
-
 #include <limits>
 
 #include "runtime/download_rules.h"

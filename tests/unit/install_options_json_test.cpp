@@ -1,6 +1,5 @@
 // The `opts` record of setupInstall, decoded as a bound function receives it.
 #include <doctest/doctest.h>
-
 #include <string>
 
 #include "host/bound_function.h"

@@ -1,9 +1,9 @@
 // Finding a program along PATH the way a child start must: absolute entries
 // only, never the current folder.
-#include <doctest/doctest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <doctest/doctest.h>
 #include <string>
 
 #include "common/program_search.h"

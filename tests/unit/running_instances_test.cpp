@@ -1,6 +1,5 @@
-#include <doctest/doctest.h>
-
 #include <cstring>
+#include <doctest/doctest.h>
 #include <map>
 #include <memory>
 #include <string>

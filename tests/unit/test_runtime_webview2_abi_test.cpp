@@ -2,10 +2,9 @@
 // that a slot the host gets wrong shows as a wrong call. That only works while
 // the stand-in's own declarations are right: here they are held against the
 // interface facts, written out as literals, never taken from either header.
-#include <doctest/doctest.h>
-
 #include <cstddef>
 #include <cstdio>
+#include <doctest/doctest.h>
 #include <map>
 #include <set>
 #include <string>

@@ -2,10 +2,9 @@
 // stand-in runtime built from the same mistake would never notice. So the
 // expected slots and IIDs here are copied from the interface facts, one row
 // per declared method, and compared with what the compiler made of the header.
-#include <doctest/doctest.h>
-
 #include <cstddef>
 #include <cstdio>
+#include <doctest/doctest.h>
 #include <map>
 #include <set>
 #include <string>

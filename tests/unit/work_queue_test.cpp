@@ -1,6 +1,5 @@
-#include <doctest/doctest.h>
-
 #include <atomic>
+#include <doctest/doctest.h>
 #include <mutex>
 #include <stdexcept>
 #include <thread>

@@ -1,6 +1,5 @@
-#include "test_runtime/browser_process.h"
-
 #include "common/handles.h"
+#include "test_runtime/browser_process.h"
 #include "test_runtime/runtime.h"
 
 namespace vx::test_runtime {

@@ -4,8 +4,8 @@
 // that the last controller closed, or at once when the host process is gone.
 //   msedgewebview2.exe "--user-data-dir=<folder>" --vx-handles=<close>,<host>,<ready>
 #include <windows.h>
-#include <shellapi.h>
 
+#include <shellapi.h>
 #include <string>
 #include <vector>
 

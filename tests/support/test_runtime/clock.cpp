@@ -1,6 +1,6 @@
-#include "test_runtime/clock.h"
-
 #include <windows.h>
+
+#include "test_runtime/clock.h"
 
 namespace vx::test_runtime {
 

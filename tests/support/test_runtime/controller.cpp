@@ -1,9 +1,8 @@
-#include "test_runtime/controller.h"
-
 #include <atomic>
 #include <set>
 
 #include "test_runtime/browser_process.h"
+#include "test_runtime/controller.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/window_facts.h"
 

@@ -1,9 +1,8 @@
-#include "test_runtime/dispatcher.h"
-
 #include <windows.h>
 
 #include <memory>
 
+#include "test_runtime/dispatcher.h"
 #include "test_runtime/runtime.h"
 
 namespace vx::test_runtime {

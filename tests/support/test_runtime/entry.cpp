@@ -1,8 +1,8 @@
 // The runtime's browser DLL: its one export creates the environment, the
 // way the real EmbeddedBrowserWebView.dll does for the loader.
 #include <windows.h>
-#include <objbase.h>
 
+#include <objbase.h>
 #include <string>
 
 #include "test_runtime/browser_process.h"

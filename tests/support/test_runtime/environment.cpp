@@ -1,8 +1,7 @@
-#include "test_runtime/environment.h"
-
-#include "test_runtime/clock.h"
 #include "test_runtime/browser_process.h"
+#include "test_runtime/clock.h"
 #include "test_runtime/controller.h"
+#include "test_runtime/environment.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/session.h"
 #include "test_runtime/window_facts.h"

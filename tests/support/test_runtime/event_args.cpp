@@ -1,5 +1,4 @@
 #include "test_runtime/event_args.h"
-
 #include "test_runtime/runtime.h"
 #include "test_runtime/session.h"
 

@@ -1,9 +1,8 @@
-#include "test_runtime/harness_messages.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "test_runtime/controller.h"
+#include "test_runtime/harness_messages.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/web_view.h"
 #include "test_runtime/window_facts.h"

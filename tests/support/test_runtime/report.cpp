@@ -1,9 +1,8 @@
-#include "test_runtime/report.h"
-
 #include <string>
 
 #include "common/handles.h"
 #include "test_runtime/controller.h"
+#include "test_runtime/report.h"
 #include "test_runtime/runtime.h"
 #include "test_runtime/runtime_object.h"
 

@@ -1,9 +1,8 @@
-#include "test_runtime/runtime.h"
-
 #include <atomic>
 #include <mutex>
 
 #include "test_runtime/dispatcher.h"
+#include "test_runtime/runtime.h"
 #include "test_runtime/webview2_abi.h"
 #include "test_runtime/wire.h"
 

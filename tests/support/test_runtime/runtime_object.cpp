@@ -1,9 +1,8 @@
-#include "test_runtime/runtime_object.h"
-
 #include <map>
 #include <mutex>
 
 #include "test_runtime/runtime.h"
+#include "test_runtime/runtime_object.h"
 
 namespace vx::test_runtime {
 

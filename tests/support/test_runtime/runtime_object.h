@@ -2,11 +2,11 @@
 // Reference counting for every object the test runtime hands to the host,
 // with a live list for the report: what the host never released shows there.
 #include <windows.h>
-#include <unknwn.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unknwn.h>
 #include <vector>
 
 #include "common/handles.h"

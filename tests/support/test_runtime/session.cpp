@@ -1,10 +1,9 @@
-#include "test_runtime/session.h"
-
 #include <atomic>
 #include <cstring>
 
 #include "test_runtime/handler_list.h"
 #include "test_runtime/runtime.h"
+#include "test_runtime/session.h"
 
 namespace vx::test_runtime {
 

@@ -1,8 +1,7 @@
-#include "test_runtime/settings.h"
-
 #include <string>
 
 #include "test_runtime/runtime.h"
+#include "test_runtime/settings.h"
 
 namespace vx::test_runtime {
 

@@ -1,8 +1,9 @@
-#include "test_runtime/view_window.h"
+#include <windows.h>
 
 #include <windowsx.h>
 
 #include "test_runtime/runtime.h"
+#include "test_runtime/view_window.h"
 
 namespace vx::test_runtime {
 

@@ -1,9 +1,8 @@
-#include "test_runtime/web_view.h"
-
 #include "test_runtime/browser_process.h"
 #include "test_runtime/clock.h"
 #include "test_runtime/event_args.h"
 #include "test_runtime/runtime.h"
+#include "test_runtime/web_view.h"
 
 namespace vx::test_runtime {
 

@@ -6,9 +6,9 @@
 // Rules: every interface derives directly from IUnknown or from its previous
 // version, no overloads, no destructors, no data; enums are 32-bit ints.
 #include <windows.h>
-#include <unknwn.h>
 
 #include <cstdint>
+#include <unknwn.h>
 
 // COM interfaces have no virtual destructor by design: objects free
 // themselves in Release, never through delete on an interface pointer.

@@ -1,6 +1,6 @@
-#include "test_runtime/window_facts.h"
-
 #include <string>
+
+#include "test_runtime/window_facts.h"
 
 namespace vx::test_runtime {
 

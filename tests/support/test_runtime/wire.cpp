@@ -1,10 +1,10 @@
-#include "test_runtime/wire.h"
-
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
 #include <mutex>
 #include <thread>
+#include <ws2tcpip.h>
+
+#include "test_runtime/wire.h"
 
 namespace vx::test_runtime {
 

@@ -13,10 +13,10 @@
 // Exit status: 0 when the user-data folder is gone at the end, 1 otherwise,
 // 2 when the control could not be made.
 #include <windows.h>
-#include <objbase.h>
-#include <shellapi.h>
 
 #include <functional>
+#include <objbase.h>
+#include <shellapi.h>
 #include <string>
 #include <thread>
 #include <type_traits>
