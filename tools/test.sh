@@ -12,10 +12,11 @@ tools/setup.sh
 tools/build.sh
 status=0
 tools/check_format.sh || status=1
+tools/check_layering.sh || status=1
 # The other build types, packaging and a configure without Wine: early, before
 # the long runs under Wine, and with only the Release program built.
 tools/check_build_types.sh || status=1
-# Two Release builds in other folders, byte-identical; then signing as a build
+# Two builds of the shipped type in other folders, byte-identical; then signing as a build
 # step with a throwaway authority, and the unsigned program unchanged.
 tools/check_reproducible.sh --with-signing || status=1
 (cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
