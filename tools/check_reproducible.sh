@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks that the build is reproducible: copies the checkout (its tracked and
 # not ignored files, as they are now) to two folders of different paths, builds
-# VANTORIX-Setup.exe in each (Release, without the tests, one build folder
+# VANTORIX-Setup.exe in each (MinSizeRel, the shipped type, without the tests, one build folder
 # inside its copy and one beside it) and compares the two programs byte for
 # byte. On a difference it names the first differing offsets, the generated
 # files that differ between the two build folders, and the difference of the
@@ -39,7 +39,7 @@ copy_checkout() {
 
 # build SOURCE BUILD: configures and builds the program alone.
 build() {
-  cmake -S "$1" -B "$2" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  cmake -S "$1" -B "$2" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
     "${cmake_args[@]}" >"$2.log" 2>&1 &&
     make -C "$2" -j"$(nproc)" --no-print-directory vantorix_setup >>"$2.log" 2>&1 ||
     { tail -40 "$2.log"; echo "reproducible=no (the build in $2 failed)"; exit 1; }

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Checks signing as the build's last step, in a configured build folder of the
-# program (Release, without the tests) whose unsigned VANTORIX-Setup.exe is the
+# program (MinSizeRel, without the tests) whose unsigned VANTORIX-Setup.exe is the
 # reference a reproducible build gave. With a throwaway authority and publisher
 # made by tests/support/test-authority.mjs it signs the program, once with a PEM
 # certificate chain and a password-protected key, once with a PKCS#12 file, and

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the setup program a distributor ships: the Release configuration,
+# Builds the setup program a distributor ships: the MinSizeRel configuration,
 # without the tests, carrying the given application image. First checks that
 # the build is reproducible (tools/check_reproducible.sh, two builds in other
 # folders), then builds in the release folder, signs when signing settings are
@@ -57,7 +57,7 @@ no_signing=(-DVANTORIX_SIGN_CERT= -DVANTORIX_SIGN_KEY= -DVANTORIX_SIGN_PASSWORD_
   -DVANTORIX_SIGN_TIMESTAMP_URL=)
 [ "$image" != - ] || settings+=(-DVANTORIX_IMAGE=)
 echo "building the release in $build..." >&2
-cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
   "${settings[@]}" "${no_signing[@]}" "${signing[@]}" >"$build/release.log" 2>&1 &&
   make -C "$build" -j"$(nproc)" --no-print-directory vantorix_setup >>"$build/release.log" 2>&1 ||
   { tail -30 "$build/release.log"; echo "release=failed (log: $build/release.log)"; exit 1; }
