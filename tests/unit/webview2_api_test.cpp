@@ -17,12 +17,7 @@ namespace wv2 = vx::wv2;
 
 namespace {
 
-struct SlotRow {
-  const char* name;
-  const char* method;
-  std::ptrdiff_t actual;
-  std::ptrdiff_t expected;
-};
+using vx::test::SlotRow;
 
 #define SLOT(I, M, N) \
   { #I, #M, vx::test::vtableSlot(&wv2::I::M), N }
@@ -211,14 +206,6 @@ const std::map<std::string, std::pair<int, int>> kOwnSlots = {
     {"ICoreWebView2NewWindowRequestedEventHandler", {3, 3}},
 };
 
-std::string iidText(const GUID& g) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
-                g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  return text;
-}
-
 }  // namespace
 
 TEST_CASE("every declared method sits in the vtable slot the runtime calls") {
@@ -229,17 +216,8 @@ TEST_CASE("every declared method sits in the vtable slot the runtime calls") {
 }
 
 TEST_CASE("the slot table names every own slot of every interface exactly once") {
-  std::map<std::string, std::multiset<std::ptrdiff_t>> seen;
-  for (const SlotRow& row : kSlots)
-    seen[row.name].insert(row.expected);
-  CHECK(seen.size() == kOwnSlots.size());
-  for (const auto& [name, range] : kOwnSlots) {
-    INFO(name);
-    std::multiset<std::ptrdiff_t> wanted;
-    for (int slot = range.first; slot <= range.second; ++slot)
-      wanted.insert(slot);
-    CHECK(seen[name] == wanted);
-  }
+  for (const std::string& name : vx::test::slotTableMismatches(kSlots, kOwnSlots))
+    FAIL_CHECK("own slots not named exactly once: " << name);
 }
 
 TEST_CASE("each interface carries its own IID") {
@@ -294,7 +272,7 @@ TEST_CASE("each interface carries its own IID") {
   };
   for (const Row& row : rows) {
     INFO(row.name);
-    CHECK(iidText(row.iid) == row.text);
+    CHECK(vx::test::iidText(row.iid) == row.text);
   }
 }
 
