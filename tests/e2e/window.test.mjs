@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
+import { expectCleanEnd } from "../support/e2e-session.mjs";
 import { decodePng } from "../support/png.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
@@ -75,18 +76,10 @@ test("the setup window shows its page, and closing it ends the program cleanly",
   await paintedOnScreen(harness, window, { x: 400, y: 300 });
 
   harness.closeWindow();
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  await expectCleanEnd(prefix, { harness, run, environment });
   const kinds = harness.records.map((r) => r.kind);
   assert.ok(kinds.indexOf("browserProcessId") >= 0, "the host asks for the browser process");
   assert.ok(kinds.indexOf("browserProcessId") < kinds.indexOf("close"));
-  assert.deepEqual(harness.report(), {
-    processEnding: true,
-    unreleased: [],
-    controllersNotClosed: 0,
-    violations: [],
-  });
-  assert.equal(prefix.exists(environment.userDataFolder), false);
-  assert.deepEqual(harness.errors, []);
 });
 
 // The facts that show whether the keyboard focus is in the page.
@@ -126,15 +119,9 @@ test("the window as the system handles it: focus into the page on activation, mo
   // Still on the page after all this.
   assert.equal(await page.evaluate(() => typeof window.setupInfo), "function");
 
+  const environment = await harness.waitForRecord("environment");
   harness.closeWindow();
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
-  assert.deepEqual(harness.report(), {
-    processEnding: true,
-    unreleased: [],
-    controllersNotClosed: 0,
-    violations: [],
-  });
-  assert.deepEqual(harness.errors, []);
+  await expectCleanEnd(prefix, { harness, run, environment });
 });
 
 // A runtime from before Controller2 and Settings2 answers QueryInterface for
@@ -177,15 +164,7 @@ test("on a runtime with only the base interfaces the setup still shows its page 
 
   const environment = await harness.waitForRecord("environment");
   harness.closeWindow();
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
-  assert.deepEqual(harness.report(), {
-    processEnding: true,
-    unreleased: [],
-    controllersNotClosed: 0,
-    violations: [],
-  });
-  assert.equal(prefix.exists(environment.userDataFolder), false);
-  assert.deepEqual(harness.errors, []);
+  await expectCleanEnd(prefix, { harness, run, environment });
 });
 
 test("when the control cannot be made, one message box and a clean end", async (t) => {
