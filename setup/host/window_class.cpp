@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "common/text.h"
 #include "host/window_class.h"
 
 namespace vx {
@@ -16,10 +17,11 @@ HICON loadIcon(HINSTANCE instance, int iconId, int widthMetric, int heightMetric
 }
 
 // A fresh name per window, so a second window never meets the first one's
-// class with another icon.
+// class with another icon. The number is written as narrow text: the wide
+// formatting would bring the C library's whole wide printf into the program.
 std::wstring nextClassName() {
   static std::atomic<unsigned> count = 0;
-  return L"VantorixSetupWindow" + std::to_wstring(++count);
+  return L"VantorixSetupWindow" + toWide(std::to_string(++count));
 }
 
 }  // namespace
