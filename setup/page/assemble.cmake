@@ -65,6 +65,17 @@ if(html MATCHES "(src|href)=")
   message(FATAL_ERROR "the page still refers to another file after assembly")
 endif()
 
+# Every byte of the page is carried by the program, and its comments and
+# indentation are for whoever edits the sources. Only what cannot change the
+# meaning goes: style sheet comments, script lines that are comments as a
+# whole (the scripts have no strings that span lines), indentation (no element
+# of the page keeps white space as written) and empty lines.
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" html "${html}")
+string(REGEX REPLACE "\n[ \t]+" "\n" html "\n${html}")
+string(REGEX REPLACE "\n//[^\n]*" "" html "${html}")
+string(REGEX REPLACE "\n\n+" "\n" html "${html}")
+string(REGEX REPLACE "^\n" "" html "${html}")
+
 get_filename_component(out_dir "${OUT}" DIRECTORY)
 if(out_dir)
   file(MAKE_DIRECTORY "${out_dir}")
