@@ -7,10 +7,11 @@ The logo is set on a dark rounded tile (the page's background colour, so the
 light drawing stays visible on a light Explorer background) and rendered once
 per size with rsvg-convert. Each rendering becomes one RT_ICON resource,
 written as icon-<id>.bin with ids counting up from FIRST_ID in the order of the
-sizes: the PNG itself, which the system reads for an icon image of any size and
-which is a fraction of an uncompressed bitmap's size (every byte here is a byte
-the setup program carries). The group directory that ties them together is
-written as icon-group.bin.
+sizes: a PNG, which the system reads for an icon image of any size and which
+is a fraction of an uncompressed bitmap's size. Every byte here is a byte the
+setup program carries, so each image is encoded again, pixel for pixel, as
+small as the standard library's zlib makes it. The group directory that ties
+them together is written as icon-group.bin.
 Only the standard library is used.
 """
 import struct
@@ -57,6 +58,27 @@ def paeth(a: int, b: int, c: int) -> int:
     return b if pb <= pc else c
 
 
+def predictor(kind: int, left: int, up: int, up_left: int) -> int:
+    """What PNG filter `kind` predicts a byte from its three neighbours."""
+    if kind == 0:
+        return 0
+    if kind == 1:
+        return left
+    if kind == 2:
+        return up
+    if kind == 3:
+        return (left + up) // 2
+    if kind == 4:
+        return paeth(left, up, up_left)
+    raise ValueError(f"unknown PNG filter {kind}")
+
+
+def neighbours(line, previous, i: int, bpp: int):
+    if i < bpp:
+        return 0, previous[i], 0
+    return line[i - bpp], previous[i], previous[i - bpp]
+
+
 def unfilter(raw: bytes, width: int, height: int, bpp: int) -> list:
     """Undoes the per-row PNG filters; returns the rows of plain pixel bytes."""
     stride = width * bpp
@@ -65,22 +87,45 @@ def unfilter(raw: bytes, width: int, height: int, bpp: int) -> list:
         kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
         pos += 1 + stride
         for i in range(stride):
-            left = line[i - bpp] if i >= bpp else 0
-            up = previous[i]
-            up_left = previous[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                line[i] = (line[i] + paeth(left, up, up_left)) & 0xFF
-            elif kind != 0:
-                raise ValueError(f"unknown PNG filter {kind}")
+            line[i] = (line[i] + predictor(kind, *neighbours(line, previous, i, bpp))) & 0xFF
         rows.append(bytes(line))
         previous = line
     return rows
+
+
+def filtered(kind: int, row: bytes, previous: bytes, bpp: int) -> bytes:
+    return bytes([kind]) + bytes(
+        (row[i] - predictor(kind, *neighbours(row, previous, i, bpp))) & 0xFF
+        for i in range(len(row)))
+
+
+def filter_rows(rows: list, bpp: int, kind=None) -> bytes:
+    """The rows filtered with one kind throughout, or (kind None) each row with
+    the kind whose bytes lie nearest zero, the usual guess at what compresses
+    best."""
+    out, previous = bytearray(), bytes(len(rows[0]))
+    for row in rows:
+        kinds = [kind] if kind is not None else range(5)
+        lines = [filtered(k, row, previous, bpp) for k in kinds]
+        out += min(lines, key=lambda line: sum(min(b, 256 - b) for b in line[1:]))
+        previous = row
+    return bytes(out)
+
+
+def png_chunk(kind: bytes, body: bytes) -> bytes:
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(
+        ">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def encode_rgba(width: int, height: int, rows: list) -> bytes:
+    """The smallest of a few encodings of the same pixels: rsvg-convert writes
+    for speed, and every byte of the icon is carried by the program. Only the
+    chunks an icon needs are written."""
+    idat = min((zlib.compress(filter_rows(rows, 4, kind), 9) for kind in (None, 0, 1, 2, 3, 4)),
+               key=len)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", idat) +
+            png_chunk(b"IEND", b""))
 
 
 def decode_rgba(png: bytes):
@@ -117,9 +162,12 @@ def main(argv) -> int:
     for offset, size in enumerate(sizes):
         png = subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-f", "png", str(tile)],
                              check=True, stdout=subprocess.PIPE).stdout
-        width, height, _ = decode_rgba(png)
+        width, height, rows = decode_rgba(png)
         if (width, height) != (size, size):
             raise ValueError(f"rsvg-convert gave {width}x{height} for {size}")
+        png = encode_rgba(width, height, rows)
+        if decode_rgba(png)[2] != rows:
+            raise ValueError(f"the {size} px image changed in encoding")
         resource_id = first_id + offset
         (out_dir / f"icon-{resource_id}.bin").write_bytes(png)
         entries.append((size, len(png), resource_id))
