@@ -40,6 +40,11 @@ function(inline_all html_var pattern kind)
     if(NOT kind STREQUAL "svg" AND lower MATCHES "</${kind}")
       message(FATAL_ERROR "${name} contains </${kind}, which would end its element")
     endif()
+    # The compaction below takes every line start for code; a template
+    # literal or a continued string could hold text that only looks like it.
+    if(kind STREQUAL "script" AND content MATCHES "`|\\\\\n")
+      message(FATAL_ERROR "${name} has a string that may span lines, which the compaction would change")
+    endif()
     if(kind STREQUAL "svg")
       string(STRIP "${content}" content)
       # Inside HTML the namespace is implied; dropping it keeps the page free
