@@ -15,6 +15,7 @@
 #include "engine/install_lock.h"
 #include "engine/install_target.h"
 #include "engine/installed_path.h"
+#include "engine/installed_state.h"
 #include "engine/legacy_cleanup.h"
 #include "engine/running_instances.h"
 #include "engine/shortcuts.h"
@@ -50,6 +51,10 @@ void announce(const Stage& stage) {
 Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   target = normaliseTarget(options.dir);
   Status made = resolveTarget(target);
+  // A run cut off after registering the moved installation leaves only the
+  // former entry naming the former folder; this run finishes the move.
+  if (made.ok() && target.formerFolder.empty())
+    target.formerFolder = unfinishedMoveFrom(target.folder, formerLocation());
   if (made.ok())
     made = createFolder(target.folder);
   if (!made.ok())

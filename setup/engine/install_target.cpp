@@ -23,6 +23,15 @@ InstallTarget normaliseTarget(std::string_view dir) {
   return {joinPath({folder, kProductName}), {}};
 }
 
+std::string unfinishedMoveFrom(std::string_view folder, std::string_view location) {
+  if (!isAbsolutePath(location) || !equalsIgnoringCase(lastElement(location), kFormerName))
+    return {};
+  std::string movedTo = normaliseTarget(location).folder;
+  if (!equalsIgnoringCase(cleanPath(movedTo), cleanPath(folder)))
+    return {};
+  return std::string(location);
+}
+
 namespace {
 
 Status makeFull(std::string& folder) {

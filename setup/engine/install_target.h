@@ -18,6 +18,13 @@ struct InstallTarget {
 // VANTORIX appended. Touches nothing on disk.
 InstallTarget normaliseTarget(std::string_view dir);
 
+// The former folder a run into `folder` still has to tidy up: `location` (the
+// former entry's InstallLocation) when it is a full path named CELDRIK whose
+// sibling VANTORIX is `folder` (any letter case, either with a trailing
+// separator), as when an earlier run moved that installation there and was
+// cut off before its clean-up; otherwise empty text. Touches nothing on disk.
+std::string unfinishedMoveFrom(std::string_view folder, std::string_view location);
+
 // Makes both folders full paths: a relative one ("Apps", "..\Apps", "\Apps",
 // "D:Apps") is resolved against the process's current folder and drive, a
 // full one is kept exactly as it is. Touches nothing on disk.

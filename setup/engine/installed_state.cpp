@@ -23,6 +23,11 @@ InstalledInfo installedInfo() {
   return {readText(key.get(), "InstallLocation"), readText(key.get(), "DisplayVersion")};
 }
 
+std::string formerLocation() {
+  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kFormerUninstallKey);
+  return key ? readText(key.get(), "InstallLocation") : std::string();
+}
+
 bool linkExists(std::string_view folder) {
   for (std::string_view name : {kLinkName, kFormerLinkName}) {
     if (pathResolves(joinPath({folder, name})))

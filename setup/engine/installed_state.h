@@ -19,6 +19,11 @@ struct InstalledInfo {
 // from the former one.
 InstalledInfo installedInfo();
 
+// InstallLocation of the former uninstall entry, or empty text when there
+// is none. An installation moved from there and cut off before its clean-up
+// leaves that entry beside the current one.
+std::string formerLocation();
+
 // Whether the folder holds an entry named VANTORIX.lnk or CELDRIK.lnk, links
 // followed: a symbolic link of that name whose target is missing is none.
 bool linkExists(std::string_view folder);

@@ -139,3 +139,51 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
     closeRunning();
   }
 }
+
+TEST_CASE("a move from the former name cut off at any stage is finished by the next run") {
+  const std::string formerEntry =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
+  struct Case {
+    const char* name;
+    int stopAt;
+  };
+  // Stopped at the shortcuts stage, the first run has written the new entry
+  // but not yet tidied up; the former folder is then named only by the
+  // former entry.
+  const Case cases[] = {
+      {"registering", 55},
+      {"shortcuts, autostart and clean-up", 75},
+      {"verifying", 92},
+  };
+  const std::string image = readFile(buildPath("setup/image/VANTORIX.exe"));
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    CleanProfile profile;
+    ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
+    makeDirectory(profile.temp() / "Apps");
+    std::string former = profile.temp() / "Apps\\CELDRIK";
+    makeDirectory(former);
+    writeFile(former + "\\CELDRIK.exe", "the former program");
+    setText(formerEntry, "InstallLocation", former);
+    setText(formerEntry, "DisplayVersion", "1.9.0");
+
+    std::string note = profile.temp() / "stopped";
+    RunningProgram first = startStagedSilentRun(c.stopAt, note);
+    REQUIRE(appearsWhileRunning(note, first));
+    first.kill();
+    REQUIRE_FALSE(first.running());
+
+    CHECK(runToEnd(buildPath("VANTORIX-Setup.exe"), "--silent") == 0);
+
+    std::string folder = profile.temp() / "Apps\\VANTORIX";
+    std::string exe = folder + "\\VANTORIX.exe";
+    CHECK(readFile(exe) == image);
+    checkUninstallEntry(folder, exe, static_cast<DWORD>(image.size()));
+    CHECK_FALSE(keyExists(formerEntry));
+    CHECK_FALSE(exists(former));
+    CHECK_FALSE(exists(profile.temp() / "Local\\Programs\\VANTORIX"));
+    std::vector<ProcessId> started = celdrikRunning();
+    CHECK(started.size() == 1);
+    closeRunning();
+  }
+}
