@@ -18,19 +18,7 @@ default_build=${VX_BUILD_DIR:-build}
 release_build=${1:-build-release}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-# check DESCRIPTION COMMAND...: runs the command and reports it under DESCRIPTION.
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok    $what"
-  else
-    echo "FAIL  $what"
-    failures=$((failures + 1))
-  fi
-}
+source tools/check_report.sh
 
 # Entries in an executable's symbol table.
 symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[' || true; }
@@ -80,7 +68,6 @@ EOF
 }
 links_with() { code_model "$1" vantorix_setup link | grep -qx -- "$2"; }
 compiles_with() { code_model "$1" "$2" compile | grep -qx -- "$3"; }
-not() { ! "$@"; }
 
 # Release: the packager's configuration, without tests and without Wine.
 mkdir -p "$release_build"
@@ -108,8 +95,7 @@ if PATH="$bare_path" make -C "$release_build" -j"$(nproc)" --no-print-directory 
   echo "ok    release: the program builds with warnings as errors"
 else
   grep -E 'error|Error' "$scratch/build.log" | head -40
-  echo "FAIL  release: the program builds with warnings as errors"
-  failures=$((failures + 1))
+  fail "release: the program builds with warnings as errors"
 fi
 check "release: the program links stripped (-s)" links_with "$release_build" -s
 check "release: the program has no symbol table" stripped "$program"
@@ -122,8 +108,7 @@ if cmake --install "$release_build" --prefix "$prefix" >"$scratch/install.log" 2
   check "install: it is the program that was built" cmp -s "$program" "$prefix/bin/VANTORIX-Setup.exe"
 else
   cat "$scratch/install.log"
-  echo "FAIL  install: cmake --install"
-  failures=$((failures + 1))
+  fail "install: cmake --install"
 fi
 
 # The default build, as tools/build.sh made it.
@@ -142,12 +127,7 @@ if cmake -S . -B "$debug_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DB
     not compiles_with "$debug_build" setup_core -Werror
 else
   cat "$scratch/configure.log"
-  echo "FAIL  debug: configure"
-  failures=$((failures + 1))
+  fail "debug: configure"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "build types: $failures failed"
-  exit 1
-fi
-echo "build types: ok"
+finish "build types"

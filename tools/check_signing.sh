@@ -19,19 +19,7 @@ trap 'rm -rf "$scratch"' EXIT
 program=$build/VANTORIX-Setup.exe
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 website=$(sed -n 's/^VANTORIX_WEBSITE:STRING=//p' "$build/CMakeCache.txt")
-failures=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok    $what"
-  else
-    echo "FAIL  $what"
-    failures=$((failures + 1))
-  fi
-}
-not() { ! "$@"; }
+source tools/check_report.sh
 
 # The authority, the publisher's certificate, and the publisher's key under a
 # password (only in a file), as PEM and as PKCS#12.
@@ -83,8 +71,7 @@ for form in pem pkcs12; do
     check "$form: the password is in no command line, build output or cache" password_kept_secret
   else
     tail -20 "$scratch/output.log"
-    echo "FAIL  $form: configure and build with signing settings"
-    failures=$((failures + 1))
+    fail "$form: configure and build with signing settings"
   fi
 done
 
@@ -92,8 +79,7 @@ done
 while IFS='|' read -r what setting expected; do
   : >"$scratch/output.log"
   if configure "${no_signing[@]}" "$setting"; then
-    echo "FAIL  $what: the configure went through"
-    failures=$((failures + 1))
+    fail "$what: the configure went through"
   else
     check "$what: the configure fails naming $expected" grep -q "$expected" "$scratch/output.log"
   fi
@@ -109,12 +95,7 @@ if configure "${no_signing[@]}" && make_program; then
   check "unsigned: the program is byte-identical to the reproducible build" cmp -s "$program" "$reference"
 else
   tail -20 "$scratch/output.log"
-  echo "FAIL  unsigned: configure and build without signing settings"
-  failures=$((failures + 1))
+  fail "unsigned: configure and build without signing settings"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "signing: $failures failed"
-  exit 1
-fi
-echo "signing: ok"
+finish "signing"
