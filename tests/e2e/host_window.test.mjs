@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { poll } from "../support/e2e-prefix-state.mjs";
+import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 
 const host = join(buildDir, "tests", "support", "window_host.exe");
@@ -40,17 +41,6 @@ function settle(page, expression) {
       ]),
     expression,
   );
-}
-
-async function endsCleanly(harness, run) {
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
-  assert.deepEqual(harness.report(), {
-    processEnding: true,
-    unreleased: [],
-    controllersNotClosed: 0,
-    violations: [],
-  });
-  assert.deepEqual(harness.errors, []);
 }
 
 test("bound functions exist before the page's scripts and settle as the host answers", async (t) => {
@@ -119,7 +109,7 @@ test("bound functions exist before the page's scripts and settle as the host ans
   assert.equal(tampered, 42);
 
   await settle(page, "end()");
-  await endsCleanly(harness, run);
+  await expectRuntimeLeftClean(harness, run);
 });
 
 test("work posted from several threads runs in each thread's order", async (t) => {
@@ -138,7 +128,7 @@ test("work posted from several threads runs in each thread's order", async (t) =
     );
   }
   await settle(page, "end()");
-  await endsCleanly(harness, run);
+  await expectRuntimeLeftClean(harness, run);
 });
 
 test("a close while held waits for the release, then ends the program", async (t) => {
@@ -150,7 +140,7 @@ test("a close while held waits for the release, then ends the program", async (t
   // call arrived; an answer means the window handled it and stayed.
   assert.deepEqual(await settle(page, "add(1, 1)"), { resolved: 2 });
   page.evaluate(() => window.hold(false)).catch(() => {});
-  await endsCleanly(harness, run);
+  await expectRuntimeLeftClean(harness, run);
 });
 
 test("navigations and windows the page starts are refused; the host's document stays", async (t) => {
@@ -182,7 +172,7 @@ test("navigations and windows the page starts are refused; the host's document s
   assert.equal(await page.evaluate(() => window.echoAtStart), "function");
   assert.equal(page.url(), "http://webview.test/");
   await settle(page, "end()");
-  await endsCleanly(harness, run);
+  await expectRuntimeLeftClean(harness, run);
 });
 
 test("the window: centred, its client area as asked, fixed frame only when asked", async (t) => {
@@ -223,7 +213,7 @@ test("the window: centred, its client area as asked, fixed frame only when asked
         b: 15,
       });
       await settle(page, "end()");
-      await endsCleanly(harness, run);
+      await expectRuntimeLeftClean(harness, run);
       const kinds = harness.records.map((r) => r.kind);
       assert.ok(kinds.indexOf("browserProcessId") < kinds.indexOf("close"));
     });

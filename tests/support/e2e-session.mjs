@@ -103,15 +103,24 @@ export function checklist(page) {
  * folder gone.
  */
 export async function expectCleanEnd(prefix, { harness, run, environment }) {
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  await expectRuntimeLeftClean(harness, run);
   assert.ok(harness.recordsOf("close").length >= 1, "the host closed its browser control");
+  assert.equal(prefix.exists(environment.userDataFolder), false, "browser-data folder removed");
+}
+
+/**
+ * What any program over the test runtime must leave: exit status 0, every
+ * controller closed and every reference released by the time the process
+ * ends, no call from a wrong thread or after Close, no error in the page.
+ */
+export async function expectRuntimeLeftClean(harness, run) {
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
   assert.deepEqual(harness.report(), {
     processEnding: true,
     unreleased: [],
     controllersNotClosed: 0,
     violations: [],
   });
-  assert.equal(prefix.exists(environment.userDataFolder), false, "browser-data folder removed");
   assert.deepEqual(harness.errors, []);
 }
 
