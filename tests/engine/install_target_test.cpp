@@ -6,7 +6,6 @@
 
 #include "common/text.h"
 #include "engine/install.h"
-#include "engine/install_target.h"
 #include "engine/installed_path.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
@@ -135,28 +134,4 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
   CHECK(run->entriesNamed("CK_W") == std::vector<std::string>{"CK_W=" + folder});
   CHECK(isShellLink(profile.desktopLink()));
   CHECK(isShellLink(profile.programsLink()));
-}
-
-TEST_CASE("only the CELDRIK folder beside the target counts as a move still to finish") {
-  struct Case {
-    const char* folder;
-    const char* location;  // the former entry's InstallLocation
-    const char* expected;
-  };
-  const Case cases[] = {
-      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\CELDRIK)", R"(D:\Apps\CELDRIK)"},
-      {R"(d:\apps\vantorix\)", R"(D:\Apps\Celdrik\)", R"(D:\Apps\Celdrik\)"},
-      {R"(D:\Apps\VANTORIX)", R"(D:/Apps//CELDRIK)", R"(D:/Apps//CELDRIK)"},
-      {R"(D:\Other\VANTORIX)", R"(D:\Apps\CELDRIK)", ""},
-      {R"(D:\Apps\CELDRIK\VANTORIX)", R"(D:\Apps\CELDRIK)", ""},
-      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\Old)", ""},
-      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\CELDRIK\..)", ""},
-      {R"(Apps\VANTORIX)", R"(Apps\CELDRIK)", ""},
-      {R"(D:\Apps\VANTORIX)", R"(D:Apps\CELDRIK)", ""},
-      {R"(D:\Apps\VANTORIX)", "", ""},
-  };
-  for (const Case& c : cases) {
-    INFO(c.folder, " / ", c.location);
-    CHECK(unfinishedMoveFrom(c.folder, c.location) == c.expected);
-  }
 }

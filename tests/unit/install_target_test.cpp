@@ -68,3 +68,27 @@ TEST_CASE("a relative target folder becomes a full path; a full one stays as giv
     CHECK(target.formerFolder == c.former);
   }
 }
+
+TEST_CASE("only the CELDRIK folder beside the target counts as a move still to finish") {
+  struct Case {
+    const char* folder;
+    const char* location;  // the former entry's InstallLocation
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\CELDRIK)", R"(D:\Apps\CELDRIK)"},
+      {R"(d:\apps\vantorix\)", R"(D:\Apps\Celdrik\)", R"(D:\Apps\Celdrik\)"},
+      {R"(D:\Apps\VANTORIX)", R"(D:/Apps//CELDRIK)", R"(D:/Apps//CELDRIK)"},
+      {R"(D:\Other\VANTORIX)", R"(D:\Apps\CELDRIK)", ""},
+      {R"(D:\Apps\CELDRIK\VANTORIX)", R"(D:\Apps\CELDRIK)", ""},
+      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\Old)", ""},
+      {R"(D:\Apps\VANTORIX)", R"(D:\Apps\CELDRIK\..)", ""},
+      {R"(Apps\VANTORIX)", R"(Apps\CELDRIK)", ""},
+      {R"(D:\Apps\VANTORIX)", R"(D:Apps\CELDRIK)", ""},
+      {R"(D:\Apps\VANTORIX)", "", ""},
+  };
+  for (const Case& c : cases) {
+    INFO(c.folder, " / ", c.location);
+    CHECK(vx::unfinishedMoveFrom(c.folder, c.location) == c.expected);
+  }
+}
