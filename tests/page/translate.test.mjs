@@ -7,7 +7,7 @@ import {
   emit,
   launchBrowser,
   openPage,
-  pageSource,
+  assembledPage,
   text,
 } from "../support/page-harness.mjs";
 
@@ -244,9 +244,15 @@ describe("what the layer never touches", () => {
     assert.equal(await page.locator("#dir").inputValue(), "D:\\Fertig\\VANTORIX");
     const scripts = await page.$$eval("script", (s) => s.map((e) => e.textContent.trim()));
     const styles = await page.$$eval("style", (s) => s.map((e) => e.textContent.trim()));
-    const sources = (names) => names.map((n) => pageSource(n).trim());
-    assert.deepEqual(scripts, sources(["i18n-dict.js", "i18n.js", "langswitch.js", "wizard.js"]));
-    assert.deepEqual(styles, sources(["theme.css", "controls.css", "status.css", "switch.css"]));
+    // As served: the document the build assembled, which the page loaded.
+    const served = (tag) =>
+      [...assembledPage().matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, "g"))].map((m) =>
+        m[1].trim(),
+      );
+    assert.equal(scripts.length, 4);
+    assert.equal(styles.length, 4);
+    assert.deepEqual(scripts, served("script"));
+    assert.deepEqual(styles, served("style"));
   });
 
   it("the document title and the brand stay as they are", async (t) => {
