@@ -15,27 +15,37 @@ export const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Unin
 export const RUN_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 /**
- * Runs the probe in the prefix and gives its JSON answer. The answer goes to
- * a file, not a pipe: Wine's services, started by the first program of a
- * session, inherit the program's output and would keep a pipe open.
+ * Runs the probe in the prefix and gives its JSON answer. The answer, and
+ * what Wine or the probe says on standard error, go to files, not pipes:
+ * Wine's services, started by the first program of a session, inherit the
+ * program's output and would keep a pipe open.
  */
 export async function probe(prefix, ...args) {
   const folder = mkdtempSync(join(tmpdir(), "vx-probe-"));
   const file = join(folder, "answer.json");
+  const errors = join(folder, "errors.txt");
   const out = openSync(file, "w");
+  const err = openSync(errors, "w");
   try {
     const child = spawn("wine", [PROBE, ...args], {
       env: { ...process.env, ...prefix.env },
-      stdio: ["ignore", out, "inherit"],
+      stdio: ["ignore", out, err],
     });
     const code = await new Promise((resolve, reject) => {
       child.on("error", reject);
       child.on("exit", resolve);
     });
-    if (code !== 0) throw new Error(`probe ${args.join(" ")} ended with status ${code}`);
+    if (code !== 0) {
+      // What Wine or the probe said is the only clue to a failure here.
+      const said = readFileSync(errors, "utf8").trim().slice(-2000);
+      throw new Error(
+        `probe ${args.join(" ")} ended with status ${code}: ${said || "nothing said"}`,
+      );
+    }
     return JSON.parse(readFileSync(file, "utf8"));
   } finally {
     closeSync(out);
+    closeSync(err);
     rmSync(folder, { recursive: true, force: true });
   }
 }
