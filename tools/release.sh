@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
     -DVANTORIX_SIGN_*) signing+=("$1"); shift ;;
     -D*) settings+=("$1"); shift ;;
-    -*) usage ;;
+    -?*) usage ;;  # "-" alone is the image argument
     *) [ -z "$image" ] || usage; image=$1; shift ;;
   esac
 done
