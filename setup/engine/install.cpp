@@ -51,12 +51,13 @@ void announce(const Stage& stage) {
 Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   target = normaliseTarget(options.dir);
   Status made = resolveTarget(target);
-  // A run cut off after registering the moved installation leaves only the
-  // former entry naming the former folder; this run finishes the move.
-  if (made.ok() && target.formerFolder.empty())
-    target.formerFolder = unfinishedMoveFrom(target.folder, formerLocation());
-  if (made.ok())
+  if (made.ok()) {
+    // A run cut off after registering the moved installation leaves only the
+    // former entry naming the former folder; this run finishes the move.
+    if (target.formerFolder.empty())
+      target.formerFolder = unfinishedMoveFrom(target.folder, formerLocation());
     made = createFolder(target.folder);
+  }
   if (!made.ok())
     return Status::failure(fillText(kFolderNotMade, {target.folder, made.message()}));
   return Status::success();
