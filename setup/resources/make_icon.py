@@ -99,17 +99,22 @@ def filtered(kind: int, row: bytes, previous: bytes, bpp: int) -> bytes:
         for i in range(len(row)))
 
 
-def filter_rows(rows: list, bpp: int, kind=None) -> bytes:
-    """The rows filtered with one kind throughout, or (kind None) each row with
-    the kind whose bytes lie nearest zero, the usual guess at what compresses
-    best."""
-    out, previous = bytearray(), bytes(len(rows[0]))
+def filtered_rows(rows: list, bpp: int) -> list:
+    """Each row filtered with each of the five kinds: one list of five per row."""
+    table, previous = [], bytes(len(rows[0]))
     for row in rows:
-        kinds = [kind] if kind is not None else range(5)
-        lines = [filtered(k, row, previous, bpp) for k in kinds]
-        out += min(lines, key=lambda line: sum(min(b, 256 - b) for b in line[1:]))
+        table.append([filtered(kind, row, previous, bpp) for kind in range(5)])
         previous = row
-    return bytes(out)
+    return table
+
+
+def candidate_streams(table: list):
+    """Each row with the kind whose bytes lie nearest zero (the usual guess at
+    what compresses best), then each kind throughout."""
+    yield b"".join(min(lines, key=lambda line: sum(min(b, 256 - b) for b in line[1:]))
+                   for lines in table)
+    for kind in range(5):
+        yield b"".join(lines[kind] for lines in table)
 
 
 def png_chunk(kind: bytes, body: bytes) -> bytes:
@@ -121,8 +126,8 @@ def encode_rgba(width: int, height: int, rows: list) -> bytes:
     """The smallest of a few encodings of the same pixels: rsvg-convert writes
     for speed, and every byte of the icon is carried by the program. Only the
     chunks an icon needs are written."""
-    idat = min((zlib.compress(filter_rows(rows, 4, kind), 9) for kind in (None, 0, 1, 2, 3, 4)),
-               key=len)
+    table = filtered_rows(rows, 4)
+    idat = min((zlib.compress(stream, 9) for stream in candidate_streams(table)), key=len)
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", idat) +
             png_chunk(b"IEND", b""))
