@@ -24,6 +24,7 @@ using namespace vx::test;
 namespace {
 
 const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
 const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // An earlier installation in a folder of the user's choice, with a Start-menu
@@ -81,6 +82,17 @@ void checkUninstallEntry(const std::string& folder, const std::string& exe, DWOR
   CHECK(date.text.find_first_not_of("0123456789") == std::string::npos);
 }
 
+// The staged build of a silent update, killed once `sign` appears (its note
+// of the stage it stopped at, or a trace of the work under way), then the
+// real program run to its end.
+void killThenRunAgain(std::optional<int> stopAt, const std::string& note, const std::string& sign) {
+  RunningProgram first = startStagedSilentRun(stopAt, note);
+  REQUIRE(appearsWhileRunning(sign, first));
+  first.kill();
+  REQUIRE_FALSE(first.running());
+  CHECK(runToEnd(buildPath("VANTORIX-Setup.exe"), "--silent") == 0);
+}
+
 }  // namespace
 
 TEST_CASE("a silent update killed at any stage is made whole by the next run") {
@@ -113,14 +125,9 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
     }
 
     std::string note = profile.temp() / "stopped";
-    RunningProgram first =
-        startStagedSilentRun(c.stopAt >= 0 ? std::optional(c.stopAt) : std::nullopt, note);
     // Where no stage stops it, the half-done move is its own sign.
-    REQUIRE(appearsWhileRunning(c.stopAt >= 0 ? note : earlier.exe + ".neu", first));
-    first.kill();
-    REQUIRE_FALSE(first.running());
-
-    CHECK(runToEnd(buildPath("VANTORIX-Setup.exe"), "--silent") == 0);
+    killThenRunAgain(c.stopAt >= 0 ? std::optional(c.stopAt) : std::nullopt, note,
+                     c.stopAt >= 0 ? note : earlier.exe + ".neu");
 
     CHECK(readFile(earlier.exe) == image);
     checkUninstallEntry(earlier.folder, earlier.exe, static_cast<DWORD>(image.size()));
@@ -141,8 +148,6 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
 }
 
 TEST_CASE("a move from the former name cut off at any stage is finished by the next run") {
-  const std::string formerEntry =
-      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
   struct Case {
     const char* name;
     int stopAt;
@@ -164,22 +169,17 @@ TEST_CASE("a move from the former name cut off at any stage is finished by the n
     std::string former = profile.temp() / "Apps\\CELDRIK";
     makeDirectory(former);
     writeFile(former + "\\CELDRIK.exe", "the former program");
-    setText(formerEntry, "InstallLocation", former);
-    setText(formerEntry, "DisplayVersion", "1.9.0");
+    setText(kFormerEntry, "InstallLocation", former);
+    setText(kFormerEntry, "DisplayVersion", "1.9.0");
 
     std::string note = profile.temp() / "stopped";
-    RunningProgram first = startStagedSilentRun(c.stopAt, note);
-    REQUIRE(appearsWhileRunning(note, first));
-    first.kill();
-    REQUIRE_FALSE(first.running());
-
-    CHECK(runToEnd(buildPath("VANTORIX-Setup.exe"), "--silent") == 0);
+    killThenRunAgain(c.stopAt, note, note);
 
     std::string folder = profile.temp() / "Apps\\VANTORIX";
     std::string exe = folder + "\\VANTORIX.exe";
     CHECK(readFile(exe) == image);
     checkUninstallEntry(folder, exe, static_cast<DWORD>(image.size()));
-    CHECK_FALSE(keyExists(formerEntry));
+    CHECK_FALSE(keyExists(kFormerEntry));
     CHECK_FALSE(exists(former));
     CHECK_FALSE(exists(profile.temp() / "Local\\Programs\\VANTORIX"));
     std::vector<ProcessId> started = celdrikRunning();
