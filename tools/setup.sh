@@ -16,7 +16,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin
   chromium fonts-noto-color-emoji
-  openssl osslsigncode
+  openssl osslsigncode xdotool
 )
 # A Node.js that came with the machine, not from a package, serves as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
