@@ -32,6 +32,14 @@ TEST_CASE("findOnPath searches absolute PATH entries only, never the current fol
   const std::string found = abs + "\\powershell.exe";
   const std::string driveRelative = here.substr(0, 2) + "rel";  // "C:rel": here\rel
   const std::string rootRelative = here.substr(2) + "\\rel";    // "\...\here\rel"
+  // Built by appending: GCC 12 at -O2 takes `"\"" + std::string` for an
+  // overlapping copy (a false -Wrestrict) in Release builds.
+  auto quoted = [](const std::string& path) {
+    std::string text = "\"";
+    text += path;
+    text += '"';
+    return text;
+  };
   const std::string forward = [&] {
     std::string s = abs;
     std::replace(s.begin(), s.end(), '\\', '/');
@@ -52,8 +60,8 @@ TEST_CASE("findOnPath searches absolute PATH entries only, never the current fol
       {root / "empty", ""},
       {root / "folder", ""},
       {".;rel;;" + abs, found},
-      {"\"" + abs + "\"", found},
-      {"\"" + root / "empty" + "\";\"" + abs + "\"", found},
+      {quoted(abs), found},
+      {quoted(root / "empty") + ";" + quoted(abs), found},
       {abs + "\\", found},
       {abs + ";" + root / "second", found},
       {root / "second" + ";" + abs, root / "second\\powershell.exe"},
