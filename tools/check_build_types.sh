@@ -10,15 +10,24 @@
 #   - Debug, configured only: the program links with its symbols, and a
 #     packager's -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF takes -Werror away.
 # Only the Release program is built, in its own build folder, which is kept
-# so that a second run builds only what changed.
-#   tools/check_build_types.sh [release build folder]   (default build-release)
+# so that a second run builds only what changed. With --whole-trees every
+# build type also builds its whole tree with the tests, warnings as errors, in
+# build-types/<type> (kept as well): a warning that only one type's optimiser
+# raises in a test program shows there.
+#   tools/check_build_types.sh [--whole-trees] [release build folder]   (default build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+whole_trees=no
+if [ "${1:-}" = --whole-trees ]; then
+  whole_trees=yes
+  shift
+fi
 default_build=${VX_BUILD_DIR:-build}
 release_build=${1:-build-release}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source tools/check_report.sh
+source tools/build_steps.sh
 
 # Entries in an executable's symbol table.
 symbols() { x86_64-w64-mingw32-objdump -t "$1" | grep -c '^\[' || true; }
@@ -77,7 +86,7 @@ ask_code_model "$release_build"
 bare_path=$(path_without_wine "$release_build/bare-path")
 check "release: no wine on the configure's PATH" not env PATH="$bare_path" sh -c 'command -v wine'
 trace=$scratch/release-configure-trace.txt
-if ! PATH="$bare_path" cmake -S . -B "$release_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+if ! PATH="$bare_path" vx_configure . "$release_build" -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF --trace-expand --trace-redirect="$trace" >"$scratch/configure.log" 2>&1; then
   cat "$scratch/configure.log"
   echo "FAIL  release: configure with BUILD_TESTING=OFF and without wine"
@@ -90,8 +99,7 @@ check "release: warnings are errors by default (the program)" \
   compiles_with "$release_build" vantorix_setup -Werror
 program=$release_build/VANTORIX-Setup.exe
 rm -f "$program"  # what follows looks at this build's program, not an earlier one
-if PATH="$bare_path" make -C "$release_build" -j"$(nproc)" --no-print-directory vantorix_setup \
-  >"$scratch/build.log" 2>&1; then
+if PATH="$bare_path" vx_make "$release_build" vantorix_setup >"$scratch/build.log" 2>&1; then
   echo "ok    release: the program builds with warnings as errors"
 else
   grep -E 'error|Error' "$scratch/build.log" | head -40
@@ -120,7 +128,7 @@ check "default build: the program has no symbol table" stripped "$default_build/
 # warnings back into warnings.
 debug_build=$scratch/debug
 ask_code_model "$debug_build"
-if cmake -S . -B "$debug_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF \
+if vx_configure . "$debug_build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >"$scratch/configure.log" 2>&1; then
   check "debug: the program links with its symbols (no -s)" not links_with "$debug_build" -s
   check "packager: CMAKE_COMPILE_WARNING_AS_ERROR=OFF leaves -Werror out" \
@@ -128,6 +136,13 @@ if cmake -S . -B "$debug_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DB
 else
   cat "$scratch/configure.log"
   fail "debug: configure"
+fi
+
+if [ "$whole_trees" = yes ]; then
+  for type in Release MinSizeRel RelWithDebInfo Debug; do
+    check "$type: the whole tree with the tests builds with warnings as errors" \
+      vx_build_logged "$scratch/$type.log" . "build-types/$type" "" -- -DCMAKE_BUILD_TYPE=$type
+  done
 fi
 
 finish "build types"

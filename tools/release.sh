@@ -1,12 +1,13 @@
 #!/bin/bash
 # Builds the setup program a distributor ships: the MinSizeRel configuration,
-# without the tests, carrying the given application image. First checks that
-# the build is reproducible (tools/check_reproducible.sh, two builds in other
-# folders), then builds in the release folder, signs when signing settings are
-# given (as -D options or in the environment: VANTORIX_SIGN_CERT,
-# VANTORIX_SIGN_KEY, VANTORIX_SIGN_PASSWORD_FILE, VANTORIX_SIGN_TIMESTAMP_URL),
-# checks that its unsigned program is the reproducible one, and prints the
-# program's path, SHA-256 and size as key=value lines.
+# without the tests, carrying the given application image, in the release
+# folder; signs it when signing settings are given (as -D options or in the
+# environment: VANTORIX_SIGN_CERT, VANTORIX_SIGN_KEY,
+# VANTORIX_SIGN_PASSWORD_FILE, VANTORIX_SIGN_TIMESTAMP_URL). Then runs the
+# release gate (tools/check_release.sh --whole-trees): every build type's
+# whole tree with the tests, packaging, and its unsigned program rebuilt in
+# another folder byte for byte. Prints the program's path, SHA-256 and size
+# as key=value lines.
 #   tools/release.sh [--build DIR] IMAGE [-DNAME=VALUE...]
 # IMAGE is the application executable carried (VANTORIX.exe); "-" builds the
 # stand-in. Other -D options (VANTORIX_WEBSITE, ...) go to every build.
@@ -47,32 +48,27 @@ for i in "${!settings[@]}"; do settings[i]=$(absolute "${settings[$i]}"); done
 mkdir -p "$build"
 build=$(realpath "$build")
 cd "$(dirname "$0")/.."
-
-echo "checking that the build is reproducible..." >&2
-check=$(tools/check_reproducible.sh "${settings[@]}") || { echo "$check"; exit 1; }
-reproducible=$(sed -n 's/^reproducible_sha256=//p' <<<"$check")
+source tools/build_steps.sh
 
 # Settings of an earlier release in this folder (signing, image) must not linger.
 no_signing=(-DVANTORIX_SIGN_CERT= -DVANTORIX_SIGN_KEY= -DVANTORIX_SIGN_PASSWORD_FILE=
   -DVANTORIX_SIGN_TIMESTAMP_URL=)
 [ "$image" != - ] || settings+=(-DVANTORIX_IMAGE=)
 echo "building the release in $build..." >&2
-cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
-  "${settings[@]}" "${no_signing[@]}" "${signing[@]}" >"$build/release.log" 2>&1 &&
-  make -C "$build" -j"$(nproc)" --no-print-directory vantorix_setup >>"$build/release.log" 2>&1 ||
-  { tail -30 "$build/release.log"; echo "release=failed (log: $build/release.log)"; exit 1; }
+vx_build_logged "$build/release.log" . "$build" vantorix_setup -- -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DBUILD_TESTING=OFF "${settings[@]}" "${no_signing[@]}" "${signing[@]}" ||
+  { echo "release=failed (log: $build/release.log)"; exit 1; }
+
+# The gate: every build type's whole tree, and this program rebuilt elsewhere
+# byte for byte (its unsigned form, where it was signed).
+echo "checking the build types and that the release is reproducible..." >&2
+gate=$(tools/check_release.sh --whole-trees --build "$build" "${settings[@]}") ||
+  { echo "$gate"; echo "release=failed (the release gate)"; exit 1; }
+reproducible=$(sed -n 's/^reproducible_sha256=//p' <<<"$gate")
 
 program=$build/VANTORIX-Setup.exe
-unsigned=$program
 signed=no
-if [ ${#signing[@]} -gt 0 ]; then
-  signed=yes
-  unsigned=$build/unsigned/VANTORIX-Setup.exe
-fi
-if [ "$(sha256sum "$unsigned" | cut -d' ' -f1)" != "$reproducible" ]; then
-  echo "release=failed (the release's unsigned program differs from the reproducible build)"
-  exit 1
-fi
+[ ${#signing[@]} -eq 0 ] || signed=yes
 echo "release_program=$program"
 echo "release_signed=$signed"
 echo "release_unsigned_sha256=$reproducible"

@@ -12,7 +12,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh
+# Only what the try runs: the program, and for the interactive setup our test
+# browser runtime and stand-in PowerShell (the whole tree with its test
+# programs takes several times as long).
+if [ $# -eq 0 ]; then
+  tools/build.sh --targets "vantorix_setup test_runtime test_browser_process fake_powershell"
+else
+  tools/build.sh --targets vantorix_setup
+fi
 if [ $# -eq 0 ]; then
   if [ -n "${DISPLAY:-}" ]; then exec node tools/try-setup.mjs interactive; fi
   exec xvfb-run -a --server-args="-screen 0 1280x1024x24" \
