@@ -11,6 +11,8 @@ target_include_directories(test_runtime PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJ
 target_link_libraries(test_runtime PRIVATE third_party_headers ole32 ws2_32 gdi32 user32)
 # COM interfaces have no destructor by design: objects end through Release.
 target_compile_options(test_runtime PRIVATE -Wno-non-virtual-dtor)
+# Nearly every source reaches the JSON library through runtime.h.
+target_precompile_headers(test_runtime PRIVATE ${VX_COMMON_HEADERS} <nlohmann/json.hpp>)
 set_target_properties(test_runtime PROPERTIES OUTPUT_NAME EmbeddedBrowserWebView PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_RUNTIME_DIR}/EBWebView/x64)
 
