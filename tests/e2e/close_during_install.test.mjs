@@ -3,7 +3,10 @@
 // installation; the window closes once it has ended.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+await ownDisplay();
 
 let prefix;
 

@@ -14,6 +14,7 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import {
   endPrograms,
   poll,
@@ -31,6 +32,8 @@ import {
   openSetup,
 } from "../support/e2e-session.mjs";
 import { buildDir, windowsPath } from "../support/wine-prefix.mjs";
+
+await ownDisplay();
 
 const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { appendFileSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import { RUN_KEY, UNINSTALL_KEY, holdFile, registryKeys } from "../support/e2e-prefix-state.mjs";
 import {
   applicationImage,
@@ -16,6 +17,8 @@ import {
   openSetup,
 } from "../support/e2e-session.mjs";
 import { windowsPath } from "../support/wine-prefix.mjs";
+
+await ownDisplay();
 
 let prefix;
 const image = applicationImage();

@@ -5,9 +5,12 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import { poll } from "../support/e2e-prefix-state.mjs";
 import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+await ownDisplay();
 
 const host = join(buildDir, "tests", "support", "window_host.exe");
 let prefix;

@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { appendFileSync, readFileSync } from "node:fs";
 import { test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
@@ -22,6 +23,8 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
+
+await ownDisplay();
 
 const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;

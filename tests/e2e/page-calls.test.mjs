@@ -4,6 +4,7 @@
 // address may go.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import { UNINSTALL_KEY, poll, registryKeys } from "../support/e2e-prefix-state.mjs";
 import { recordBrowser } from "../support/e2e-shell.mjs";
 import {
@@ -13,6 +14,8 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
+
+await ownDisplay();
 
 let prefix;
 

@@ -6,8 +6,11 @@ import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
+import { ownDisplay } from "../support/own-display.mjs";
 import { poll } from "../support/e2e-prefix-state.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+await ownDisplay();
 
 const driver = join(buildDir, "tests", "support", "runtime_driver.exe");
 const folderName = "vx-driver-webview";

@@ -5,8 +5,11 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureWindow, framePixel, samePixel } from "../support/window-shot.mjs";
+
+await ownDisplay();
 
 const outDir = join(buildDir, "screenshots", "window");
 

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
@@ -27,6 +28,8 @@ import {
   openSetup,
 } from "../support/e2e-session.mjs";
 import { startRuntimeHarness } from "../support/runtime-harness.mjs";
+
+await ownDisplay();
 
 const shared = setupPrefixPerFile();
 

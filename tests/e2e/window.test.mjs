@@ -5,10 +5,13 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
+import { ownDisplay } from "../support/own-display.mjs";
 import { expectCleanEnd } from "../support/e2e-session.mjs";
 import { decodePng } from "../support/png.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
+
+await ownDisplay();
 
 let prefix;
 

@@ -13,7 +13,6 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { keepPrefixRunning } from "../support/e2e-prefix-state.mjs";
 import { listenLocally } from "../support/https-test-server.mjs";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
@@ -45,7 +44,6 @@ before(async () => {
     createTestAuthority(join(folder, "untrusted"), "VANTORIX Untrusted Root"),
   ]);
   await trustAuthority(prefix, trusted);
-  await keepPrefixRunning(prefix);
   // Wine's certificate check matches DNS names only, so servers are reached
   // as localhost (which Wine resolves to 127.0.0.1).
   servers.https = await startWebServer("https", await trusted.issueServer("localhost"));

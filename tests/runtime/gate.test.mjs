@@ -9,7 +9,6 @@ import { readFileSync, writeFileSync, existsSync, mkdirSync, rmSync } from "node
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import {
-  keepPrefixRunning,
   knownFolders,
   poll,
   prefixState,
@@ -46,7 +45,6 @@ const downloads = {};
 
 before(async () => {
   prefix = await createTestPrefix({ runtime: false });
-  await keepPrefixRunning(prefix);
   const authority = await createTestAuthority(join(prefix.folder, "authority"));
   await trustAuthority(prefix, authority);
   serverCertificate = await authority.issueServer("localhost");

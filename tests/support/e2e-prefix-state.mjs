@@ -51,23 +51,6 @@ export async function probe(prefix, ...args) {
 }
 
 /**
- * Keeps the prefix's Wine server and services running between programs, so
- * each probe starts in a fraction of a second; remove() of the prefix ends it.
- * Settles once the server is up: it detaches itself when ready.
- */
-export function keepPrefixRunning(prefix) {
-  return new Promise((resolve, reject) => {
-    const server = spawn("wineserver", ["-p"], {
-      env: { ...process.env, ...prefix.env },
-      stdio: "ignore",
-      detached: true,
-    });
-    server.on("exit", resolve);
-    server.on("error", reject);
-  });
-}
-
-/**
  * Running processes ({pid, name, path}) and visible top-level windows
  * ({pid, handle, title, className, controls: [{className, text}]}).
  */

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
-import { keepPrefixRunning, knownFolders } from "./e2e-prefix-state.mjs";
+import { knownFolders } from "./e2e-prefix-state.mjs";
 import {
   buildDir,
   createTestPrefix,
@@ -22,10 +22,8 @@ export function applicationImage() {
 }
 
 /** A fresh prefix for one test file, its Wine server kept running until remove(). */
-export async function createSetupPrefix() {
-  const prefix = await createTestPrefix();
-  await keepPrefixRunning(prefix);
-  return prefix;
+export function createSetupPrefix() {
+  return createTestPrefix();
 }
 
 /**

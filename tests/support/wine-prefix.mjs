@@ -10,6 +10,7 @@ import {
   readdirSync,
   readlinkSync,
   rmSync,
+  writeFileSync,
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -29,30 +30,59 @@ export function windowsPath(unixPath) {
   return `Z:${resolve(unixPath).replaceAll("/", "\\")}`;
 }
 
+const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine-template.sh");
+
 /**
- * Creates a fresh prefix and registers the test runtime in it, unless told
- * to leave the prefix without a browser runtime (as a bare Windows 10 may
- * be). Call remove() when done (it stops the prefix's Wine server and
- * deletes everything).
+ * Creates a fresh prefix, a copy of the build's template prefix, with its Wine
+ * server started and kept running until remove(), and registers the test
+ * runtime in it, unless told to leave the prefix without a browser runtime
+ * (as a bare Windows 10 may be).
  * @param {{ runtime?: boolean }} [options]
  * @returns {Promise<WinePrefix>}
  */
 export async function createTestPrefix({ runtime = true } = {}) {
   const folder = mkdtempSync(join(tmpdir(), "vx-e2e-"));
+  await promisify(execFile)(TEMPLATE_SCRIPT, [join(buildDir, "wine-template"), folder]);
   const env = {
     WINEPREFIX: join(folder, "wine"),
     HOME: join(folder, "home"),
     WINEDEBUG: "-all",
     WINEDLLOVERRIDES: "mscoree,mshtml=",
   };
-  mkdirSync(env.HOME);
   const prefix = new WinePrefix(folder, env);
-  await prefix.exec("wine", ["wineboot", "--init"]);
-  await prefix.exec("wineserver", ["-w"]);
-  await prefix.drawOwnFrames();
+  // Before the first program: each would otherwise start a server of its own
+  // and wait for it to wind down again.
+  await prefix.keepRunning();
+  await prefix.startServices();
+  const values = [...OWN_FRAMES];
+  if (runtime) values.push(...runtimeRegistration(join(buildDir, "test-runtime")));
+  await prefix.setUserValues(values);
   prefix.addWineFonts();
-  if (runtime) await prefix.registerRuntime(join(buildDir, "test-runtime"));
   return prefix;
+}
+
+/**
+ * Xvfb has no window manager, so windows would have no caption or border
+ * on the screen: Wine draws its own non-client areas when its windows are
+ * not left to a window manager, and screenshots then show the real frame.
+ */
+const OWN_FRAMES = ["Decorated", "Managed"].map((name) => ({
+  key: "Software\\Wine\\X11 Driver",
+  name,
+  data: "N",
+}));
+
+/** A runtime version folder registered per user, as the runtime's installer does. */
+function runtimeRegistration(runtimeFolder) {
+  const base = "Software\\Microsoft\\EdgeUpdate";
+  return [
+    { key: `${base}\\Clients\\${RUNTIME_CLIENT}`, name: "pv", data: RUNTIME_VERSION },
+    {
+      key: `${base}\\ClientState\\${RUNTIME_CLIENT}`,
+      name: "EBWebView",
+      data: windowsPath(runtimeFolder),
+    },
+  ];
 }
 
 export class WinePrefix {
@@ -69,14 +99,57 @@ export class WinePrefix {
   }
 
   /**
-   * Xvfb has no window manager, so windows would have no caption or border
-   * on the screen: Wine draws its own non-client areas when its windows are
-   * not left to a window manager, and screenshots then show the real frame.
+   * Keeps the prefix's Wine server and services running between programs, so
+   * each program starts in a fraction of a second; remove() ends it. Settles
+   * once the server is up: it detaches itself when ready.
    */
-  async drawOwnFrames() {
-    const key = "HKCU\\Software\\Wine\\X11 Driver";
-    for (const name of ["Decorated", "Managed"])
-      await this.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", "N", "/f"]);
+  keepRunning() {
+    return new Promise((resolve, reject) => {
+      const server = spawn("wineserver", ["-p"], {
+        env: { ...process.env, ...this.env },
+        stdio: "ignore",
+        detached: true,
+      });
+      server.on("exit", resolve);
+      server.on("error", reject);
+    });
+  }
+
+  /**
+   * Starts Wine's services, which the prefix's first program would start
+   * otherwise: they inherit that program's output and, with the server kept
+   * running, would keep a pipe of ours open for good.
+   */
+  startServices() {
+    return new Promise((resolve, reject) => {
+      const boot = spawn("wine", ["wineboot"], {
+        env: { ...process.env, ...this.env },
+        stdio: "ignore",
+      });
+      boot.on("exit", (code) =>
+        code === 0 ? resolve() : reject(new Error(`wineboot ended with status ${code}`)),
+      );
+      boot.on("error", reject);
+    });
+  }
+
+  /**
+   * Writes REG_SZ values under HKEY_CURRENT_USER, all with one program.
+   * @param {{ key: string, name: string, data: string }[]} values
+   */
+  async setUserValues(values) {
+    const quoted = (text) => `"${text.replaceAll("\\", "\\\\").replaceAll('"', '\\"')}"`;
+    const lines = ["Windows Registry Editor Version 5.00", ""];
+    for (const key of new Set(values.map((v) => v.key))) {
+      lines.push(`[HKEY_CURRENT_USER\\${key}]`);
+      for (const v of values.filter((v) => v.key === key))
+        lines.push(`${quoted(v.name)}=${quoted(v.data)}`);
+      lines.push("");
+    }
+    const file = join(this.folder, "values.reg");
+    writeFileSync(file, `\ufeff${lines.join("\r\n")}\r\n`, "utf16le");
+    await this.exec("wine", ["reg", "import", windowsPath(file)]);
+    rmSync(file);
   }
 
   /**
@@ -91,17 +164,6 @@ export class WinePrefix {
     mkdirSync(fonts, { recursive: true });
     for (const name of readdirSync(source).filter((n) => n.endsWith(".ttf")))
       copyFileSync(join(source, name), join(fonts, name));
-  }
-
-  /** Registers a runtime version folder per user, as the runtime's installer does. */
-  async registerRuntime(runtimeFolder) {
-    const base = "HKCU\\Software\\Microsoft\\EdgeUpdate";
-    const values = [
-      [`${base}\\Clients\\${RUNTIME_CLIENT}`, "pv", RUNTIME_VERSION],
-      [`${base}\\ClientState\\${RUNTIME_CLIENT}`, "EBWebView", windowsPath(runtimeFolder)],
-    ];
-    for (const [key, name, data] of values)
-      await this.exec("wine", ["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f"]);
   }
 
   /** The Unix path of a Windows path in this prefix (drive letters through dosdevices). */
