@@ -101,7 +101,11 @@ export class WinePrefix {
   /**
    * Keeps the prefix's Wine server and services running between programs, so
    * each program starts in a fraction of a second; remove() ends it. Settles
-   * once the server is up: it detaches itself when ready.
+   * once the server is up: it detaches itself when ready. Only a prefix
+   * without a server gets a persistent one: with a server already there
+   * (one that any program starts, and that ends three seconds after the
+   * last program) `wineserver -p` ends with status 2 and nothing persists,
+   * and a program started just as that server winds down fails to start.
    */
   keepRunning() {
     return new Promise((resolve, reject) => {
@@ -110,7 +114,11 @@ export class WinePrefix {
         stdio: "ignore",
         detached: true,
       });
-      server.on("exit", resolve);
+      server.on("exit", (code) =>
+        code === 0
+          ? resolve()
+          : reject(new Error(`no persistent Wine server (wineserver -p ended with ${code})`)),
+      );
       server.on("error", reject);
     });
   }
