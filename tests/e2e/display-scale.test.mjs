@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 import {
   DISPLAY_SCALES,
+  clickInWindow,
   expectPaneInView,
   inside,
   installByClicking,
@@ -146,6 +147,8 @@ test("pictures of the window with its frame at 150 %, in German and English", as
   await setDisplayScale(shared.prefix, 144);
   const session = await openSetup(t, shared.prefix);
   const { harness, page } = session;
+  // Clicked on the screen, as everything in this file.
+  const click = (selector) => clickInWindow(shared.prefix, harness, page.locator(selector));
   // Installed by the tests before: Welcome offers the update.
   const scenes = [
     { name: "150-de-1-welcome", pane: "#s1", lang: "de", act: async () => {} },
@@ -153,22 +156,23 @@ test("pictures of the window with its frame at 150 %, in German and English", as
       name: "150-de-2-options",
       pane: "#s2",
       lang: "de",
-      act: () => page.click("#s1 .foot .btn:not(.p)"),
+      act: () => click("#s1 .foot .btn:not(.p)"),
     },
     {
       name: "150-en-1-welcome",
       pane: "#s1",
       lang: "en",
       act: async () => {
-        await page.click("#s2 .foot .btn:not(.p)");
-        await page.click('#langSw b[data-l="en"]');
+        await click("#s2 .foot .btn:not(.p)");
+        await page.waitForSelector("#s1.on");
+        await click('#langSw b[data-l="en"]');
       },
     },
     {
       name: "150-en-2-options",
       pane: "#s2",
       lang: "en",
-      act: () => page.click("#s1 .foot .btn:not(.p)"),
+      act: () => click("#s1 .foot .btn:not(.p)"),
     },
   ];
   for (const scene of scenes) {

@@ -225,10 +225,21 @@ export class RuntimeHarness {
 
   /**
    * A PNG picture of the page as the control shows it, in its device pixels
-   * (playwright's own screenshot gives CSS pixels here).
+   * (playwright's own screenshot gives CSS pixels here). Taken in turn with
+   * the page work the host asked for.
    * @returns {Promise<Buffer>}
    */
-  async screenshot() {
+  screenshot() {
+    const shot = this.queue.then(() => this.capture());
+    this.queue = shot.catch(() => {});
+    return shot;
+  }
+
+  // Never two at a time, nor beside other page work (the device metrics):
+  // seen here at a device scale, pictures taken while the harness worked
+  // left Chromium taking every later click at its point divided by the
+  // scale, while the page's layout stayed right.
+  async capture() {
     const { data } = await this.devtools.send("Page.captureScreenshot", { format: "png" });
     return Buffer.from(data, "base64");
   }
@@ -237,7 +248,7 @@ export class RuntimeHarness {
   pushFrame() {
     return this.enqueue(async () => {
       if (!this.page || this.closed) return;
-      const { width, height, bgra } = decodePng(await this.screenshot());
+      const { width, height, bgra } = decodePng(await this.capture());
       this.send({ type: "frame", width, height, bgra: bgra.toString("base64") });
     });
   }
