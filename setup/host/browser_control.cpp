@@ -61,6 +61,7 @@ bool BrowserControl::start(HWND parent) {
   if (FAILED(controller_->get_CoreWebView2(webView_.put())) || !webView_)
     return false;
   applySettings();
+  takeOverScale();
   if (!addHandlers())
     return false;
   RECT client{};
@@ -112,6 +113,17 @@ void BrowserControl::applySettings() {
     controller4->put_AllowExternalDrop(FALSE);
 }
 
+// The runtime would otherwise render at its monitor's scale and follow it,
+// while the window may be sized for a smaller scale (a screen too small for
+// the monitor's); one owner of the scale keeps window and page in step.
+void BrowserControl::takeOverScale() {
+  scaleControl_ = wv2::queryInterface<wv2::ICoreWebView2Controller3>(controller_.get());
+  if (!scaleControl_)
+    return;
+  scaleControl_->put_ShouldDetectMonitorScaleChanges(FALSE);
+  scaleControl_->put_RasterizationScale(options_.scale);
+}
+
 bool BrowserControl::addHandlers() {
   wv2::EventRegistrationToken token{};
   auto starting = makeCallback<wv2::ICoreWebView2NavigationStartingEventHandler>(
@@ -151,6 +163,11 @@ bool BrowserControl::addHandlers() {
 void BrowserControl::fill(const RECT& clientArea) {
   if (controller_)
     controller_->put_Bounds(clientArea);
+}
+
+void BrowserControl::setScale(double scale) {
+  if (scaleControl_)
+    scaleControl_->put_RasterizationScale(scale);
 }
 
 void BrowserControl::parentMoved() {
@@ -215,6 +232,7 @@ DWORD BrowserControl::close() {
   if (controller_)
     controller_->Close();
   webView_.reset();
+  scaleControl_.reset();
   controller_.reset();
   environment_.reset();
   return process;

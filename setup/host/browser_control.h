@@ -19,6 +19,9 @@ namespace vx {
 struct BrowserOptions {
   bool debug = false;  // developer tools, default context menus and browser keys
   std::string dataFolder;
+  // The display scale the window was sized for; where the runtime lets the
+  // host set it, the control renders at this scale from the start.
+  double scale = 1.0;
   // A message the page posted, as JSON text; called on the window's thread
   // inside the runtime's callback, so it must not wait or pump.
   std::function<void(std::string messageJson)> onMessage;
@@ -39,6 +42,13 @@ class BrowserControl {
   void parentMoved();
   void focus();
 
+  // Only a runtime with ICoreWebView2Controller3 takes its scale from the
+  // host, and then never changes it by itself; an older one renders at its
+  // monitor's scale and follows it.
+  bool takesScale() const { return static_cast<bool>(scaleControl_); }
+  // Renders the page at `scale` from now on, where the runtime takes it.
+  void setScale(double scale);
+
   // Runs `script` in every document created from now on, before the
   // document's own scripts; pumps until the runtime confirms. False when it
   // refused or did not confirm in time.
@@ -57,11 +67,13 @@ class BrowserControl {
   bool start(HWND parent);
   bool makeController(HWND parent);
   void applySettings();
+  void takeOverScale();
   bool addHandlers();
 
   BrowserOptions options_;
   ComPtr<wv2::ICoreWebView2Environment> environment_;
   ComPtr<wv2::ICoreWebView2Controller> controller_;
+  ComPtr<wv2::ICoreWebView2Controller3> scaleControl_;  // null on an older runtime
   ComPtr<wv2::ICoreWebView2> webView_;
   NavigationGate navigation_;
   // Tokens of the handlers added, for their removal before Close.

@@ -197,7 +197,9 @@ struct ICoreWebView2Controller2 : ICoreWebView2Controller {
   virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) = 0;
 };
 
-// Declared so that Controller4's slots come out right; the host uses none.
+// Since SDK 1.0.774.44: the scale the page is rendered at (the monitor's by
+// default, followed while ShouldDetectMonitorScaleChanges is TRUE) and
+// whether Bounds are device pixels (the default) or scaled.
 struct ICoreWebView2Controller3 : ICoreWebView2Controller2 {
   static constexpr GUID iid = {
       0xF9614724, 0x5D2B, 0x41DC, {0xAE, 0xF7, 0x73, 0xD6, 0x2B, 0x51, 0x54, 0x3B}};

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "common/text.h"
 #include "host/browser_control.h"
+#include "host/display_metrics.h"
 #include "host/message_pump.h"
 #include "host/webview_window.h"
 #include "host/window_messages.h"
@@ -20,6 +22,19 @@ constexpr std::chrono::milliseconds kBrowserExitLimit = 5s;
 
 constexpr char kNotBound[] = "function not bound";
 
+DWORD windowStyle(SizeHint hint) {
+  DWORD style = WS_OVERLAPPEDWINDOW;
+  if (hint == SizeHint::Fixed)
+    style &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  return style;
+}
+
+RECT windowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
 }  // namespace
 
 std::unique_ptr<WebviewWindow> WebviewWindow::create(const WindowOptions& options) {
@@ -36,6 +51,7 @@ std::unique_ptr<WebviewWindow> WebviewWindow::create(const WindowOptions& option
 WebviewWindow::WebviewWindow(const WindowOptions& options)
     : options_(options),
       class_(&WebviewWindow::procedure, options.iconId),
+      layout_{options.width, options.height},
       // Called with the queue locked, so never after close() took the window.
       // Never without a window either: a null window would post to the
       // calling thread instead.
@@ -54,30 +70,88 @@ bool WebviewWindow::open() {
   BrowserOptions browser;
   browser.debug = options_.debug;
   browser.dataFolder = options_.dataFolder;
+  browser.scale = scale_;
   browser.onMessage = [this](std::string json) { receive(json); };
   browser_ = BrowserControl::create(window_.get(), std::move(browser));
   if (!browser_)
     return false;
+  // An older runtime renders at the monitor's scale whatever the host
+  // wants, so the window follows it, even where that is too large for a
+  // small screen.
+  if (!browser_->takesScale()) {
+    ownScale_ = false;
+    if (scale_ != displayScale(dpi_)) {
+      const RECT now = windowRect(window_.get());
+      fit(now, options_.centred ? std::nullopt : std::optional<POINT>(POINT{now.left, now.top}));
+    }
+  }
   if (options_.autoFocus)
     browser_->focus();
   return true;
 }
 
+// Made hidden where a window of the page's own size would be centred, so
+// that it is on the primary screen and has that screen's DPI; shown only
+// once it has its final size and place.
 bool WebviewWindow::makeWindow() {
+  POINT corner{CW_USEDEFAULT, CW_USEDEFAULT};
+  if (options_.centred)
+    corner = centredOrigin(primaryScreenSize(), layout_.cx, layout_.cy);
   window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
-                                WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, nullptr, nullptr, class_.instance(), this));
+                                windowStyle(options_.sizeHint), corner.x, corner.y, layout_.cx,
+                                layout_.cy, nullptr, nullptr, class_.instance(), this));
   if (!window_)
     return false;
-  if (options_.centred) {
-    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    POINT origin = centredOrigin(screen, options_.width, options_.height);
-    SetWindowPos(window_.get(), nullptr, origin.x, origin.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  dpi_ = windowDpi(window_.get());
+  const RECT made = windowRect(window_.get());
+  fit(made, options_.centred ? std::nullopt : std::optional<POINT>(POINT{made.left, made.top}));
   ShowWindow(window_.get(), SW_SHOW);
   UpdateWindow(window_.get());
   return true;
+}
+
+// Sizes the window for the page at the current DPI, on the monitor that
+// `reference` lies on: the top-left corner at `corner`, or centred on the
+// primary screen and kept inside the work area.
+void WebviewWindow::fit(const RECT& reference, std::optional<POINT> corner) {
+  HWND window = window_.get();
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const SIZE frame = frameSize(style, exStyle, dpi_);
+  const RECT work = workAreaNear(reference);
+  const SIZE room{work.right - work.left, work.bottom - work.top};
+  const double wanted = displayScale(dpi_);
+  scale_ = ownScale_ ? fittingScale(wanted, layout_, frame, room) : wanted;
+  const SIZE client = scaledSize(layout_, scale_);
+  const SIZE outer{client.cx + frame.cx, client.cy + frame.cy};
+  const POINT at =
+      corner ? *corner
+             : keptInside(centredOrigin(primaryScreenSize(), client.cx, client.cy), outer, work);
+  // The page gets its new scale before its new size: between the two it is
+  // briefly laid out at another size either way.
+  if (browser_ && ownScale_)
+    browser_->setScale(scale_);
+  // SWP_FRAMECHANGED applies a style that setSize changed.
+  outerSize_ = outer;
+  SetWindowPos(window, nullptr, at.x, at.y, outer.cx, outer.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  matchClientSize(client);
+}
+
+// A system may draw another frame than AdjustWindowRectExForDpi foretold
+// (Wine keeps the frame of the DPI a window was made with); the page must
+// still get exactly its client area.
+void WebviewWindow::matchClientSize(SIZE client) {
+  HWND window = window_.get();
+  RECT got{};
+  GetClientRect(window, &got);
+  if (got.right == client.cx && got.bottom == client.cy)
+    return;
+  const RECT outer = windowRect(window);
+  outerSize_ = {outer.right - outer.left + client.cx - got.right,
+                outer.bottom - outer.top + client.cy - got.bottom};
+  SetWindowPos(window, nullptr, 0, 0, outerSize_.cx, outerSize_.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK WebviewWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -115,6 +189,24 @@ LRESULT WebviewWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (browser_)
         browser_->parentMoved();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The system keeps a window within the screen's size unless told
+      // otherwise; an older runtime's scale may need more (the caption stays
+      // on the screen).
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, outerSize_.cx);
+      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, outerSize_.cy);
+      return 0;
+    }
+    case WM_DPICHANGED:
+      // The window moved to a monitor of another scale, or the scale
+      // changed: the place Windows suggests, the size for the new DPI.
+      if (window_) {
+        dpi_ = HIWORD(wparam);
+        const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
+        fit(suggested, POINT{suggested.left, suggested.top});
+      }
+      return 0;
     case WM_ACTIVATE: {
       // The default gives the focus to the window itself; the page takes it
       // from there.
@@ -135,17 +227,14 @@ void WebviewWindow::setSize(int width, int height, SizeHint hint) {
   HWND window = window_.get();
   if (!window)
     return;
-  LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  layout_ = {width, height};
   if (hint == SizeHint::Fixed) {
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_THICKFRAME | WS_MAXIMIZEBOX);
     SetWindowLongPtrW(window, GWL_STYLE, style);
   }
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-  // SWP_FRAMECHANGED applies the style; SWP_NOMOVE keeps the top-left corner.
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  const RECT now = windowRect(window);
+  fit(now, POINT{now.left, now.top});
 }
 
 bool WebviewWindow::bind(std::string name, BoundFunction function) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,24 +26,32 @@ namespace vx {
 
 class BrowserControl;
 
+// Fixed: no sizing border and no maximise button.
+enum class SizeHint { None, Fixed };
+
 struct WindowOptions {
   bool debug = false;      // developer tools, the default context menu, browser keys
   std::string dataFolder;  // the browser's whole profile
   bool autoFocus = true;   // keyboard focus into the page whenever the window activates
   std::string title;
-  int width = 800;  // the size the window is centred for
+  // The page's size in CSS pixels; the client area is this times the
+  // window's display scale.
+  int width = 800;
   int height = 560;
-  int iconId = 0;  // icon group of the program's module; 0: none
+  SizeHint sizeHint = SizeHint::None;  // the frame the window is made with
+  int iconId = 0;                      // icon group of the program's module; 0: none
   bool centred = true;
 };
 
-enum class SizeHint { None, Fixed };
-
 class WebviewWindow final : public ScriptTarget {
  public:
-  // Shows the window at the system's default size, centred for width x
-  // height on the primary screen, and returns once the browser control is
-  // ready. Null when the window or the control cannot be made.
+  // Shows the window once, at its final size and place: its client area is
+  // the page's size times the display scale (smaller where the screen is too
+  // small and the runtime lets the host choose the scale), its top-left
+  // corner at half the difference between the primary screen and the client
+  // area, moved only to keep the window inside the work area. Returns once
+  // the browser control is ready. Null when the window or the control cannot
+  // be made.
   static std::unique_ptr<WebviewWindow> create(const WindowOptions& options);
 
   WebviewWindow(const WebviewWindow&) = delete;
@@ -51,8 +60,8 @@ class WebviewWindow final : public ScriptTarget {
 
   HWND nativeHandle() const { return window_.get(); }
 
-  // A client area of width x height, the top-left corner kept in place.
-  // Fixed: no sizing border and no maximise button.
+  // A page of width x height CSS pixels: the client area is that times the
+  // display scale, the top-left corner kept in place.
   void setSize(int width, int height, SizeHint hint);
 
   // Pages loaded afterwards have window[name] before their own scripts run:
@@ -94,6 +103,8 @@ class WebviewWindow final : public ScriptTarget {
   explicit WebviewWindow(const WindowOptions& options);
   bool open();
   bool makeWindow();
+  void fit(const RECT& reference, std::optional<POINT> corner);
+  void matchClientSize(SIZE client);
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void receive(const std::string& messageJson);
@@ -104,6 +115,13 @@ class WebviewWindow final : public ScriptTarget {
   WindowClass class_;
   OwnedWindow window_;
   std::unique_ptr<BrowserControl> browser_;
+  SIZE layout_;       // the page's size in CSS pixels
+  UINT dpi_ = 96;     // the window's, as the system last told it
+  double scale_ = 1;  // the scale the window was sized for, the page's too
+  SIZE outerSize_{};  // the size the window was last given, frame and all
+  // The control's scale is ours to set; until the control exists the
+  // window is sized as if it were.
+  bool ownScale_ = true;
   WorkQueue work_;
   std::map<std::string, BoundFunction, std::less<>> bindings_;
   CloseGate closeGate_;

@@ -27,6 +27,7 @@ WindowOptions setupWindowOptions(const std::string& dataFolder) {
   options.title = std::string(kWindowTitle.text);
   options.width = kClientWidth;
   options.height = kClientHeight;
+  options.sizeHint = SizeHint::Fixed;
   options.iconId = VX_ICON_GROUP_ID;
   options.centred = true;
   return options;

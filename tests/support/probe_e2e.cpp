@@ -11,13 +11,21 @@
 //   probe hold <path>                opens the file without sharing; prints
 //                                    "held" and keeps it until stdin ends
 //   probe end <image name>           terminates every process of that name
+//   probe watch <title>              prints each size and place the visible
+//                                    top-level window of that title shows
+//                                    at, one line each, until stdin ends
+//   probe click <x> <y>              a click of the left mouse button at
+//                                    that point of the screen, as a user's
+// The last two count device pixels, whatever the prefix's display scale.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <knownfolders.h>
 #include <nlohmann/json.hpp>
 #include <shlobj.h>
 #include <string>
+#include <thread>
 #include <tlhelp32.h>
 #include <vector>
 
@@ -229,6 +237,63 @@ int endProcesses(const std::string& imageName) {
   return 0;
 }
 
+// Device pixels: the probe is not DPI aware by its manifest, and would
+// otherwise see the screen scaled to 96 DPI.
+void seeDevicePixels() {
+  SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+}
+
+json rectangle(const RECT& r) {
+  return {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
+}
+
+// Polled every millisecond or so: Wine sends no WinEvents for a window's
+// show or move to another process, and the states to catch last as long as
+// the browser runtime takes to start.
+int watch(const std::string& title) {
+  seeDevicePixels();
+  std::atomic<bool> watching = true;
+  std::thread input([&watching] {
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) &&
+           read > 0) {
+    }
+    watching = false;
+  });
+  print({{"watching", title}});
+  json last;
+  while (watching) {
+    HWND window = FindWindowW(nullptr, wide(title).c_str());
+    if (window && IsWindowVisible(window)) {
+      RECT outer{}, client{};
+      GetWindowRect(window, &outer);
+      GetClientRect(window, &client);
+      json state = {{"rect", rectangle(outer)},
+                    {"client", {{"width", client.right}, {"height", client.bottom}}}};
+      if (state != last)
+        print(state);
+      last = state;
+    }
+    Sleep(1);
+  }
+  input.join();
+  return 0;
+}
+
+int click(const std::string& x, const std::string& y) {
+  seeDevicePixels();
+  bool placed = SetCursorPos(std::stoi(x), std::stoi(y));
+  INPUT inputs[2]{};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].type = INPUT_MOUSE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  bool sent = placed && SendInput(2, inputs, sizeof(INPUT)) == 2;
+  print({{"clicked", sent}});
+  return sent ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -257,6 +322,10 @@ int wmain(int argc, wchar_t** argv) {
       return hold(args[1]);
     if (args.size() == 2 && args[0] == "end")
       return endProcesses(args[1]);
+    if (args.size() == 2 && args[0] == "watch")
+      return watch(args[1]);
+    if (args.size() == 3 && args[0] == "click")
+      return click(args[1], args[2]);
   } catch (const std::exception& e) {
     fprintf(stderr, "probe: %s\n", e.what());
     return 2;

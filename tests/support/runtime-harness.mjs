@@ -5,17 +5,19 @@
 //
 // Wire: one JSON object per line.
 //   DLL → harness: record {kind, ...} (what the host did), createView,
-//     viewport {width, height}, addScript {id, script}, navigate
+//     viewport {width, height, deviceScaleFactor} (CSS pixels, and device
+//     pixels per CSS pixel), addScript {id, script}, navigate
 //     {navigationId, html}, executeScript {id, script}, postWebMessage
 //     {json | string}, navigationDecision {requestId, navigationId, cancel},
-//     newWindowDecision {requestId, open}, windowState {requestId, window},
-//     mouse {action, x, y}, focus, closed.
+//     newWindowDecision {requestId, open}, windowState {requestId, window,
+//     control}, mouse {action, x, y} (CSS pixels), focus, closed.
 //   harness → DLL: scriptAdded {id}, scriptResult {id, json},
 //     navigationCompleted {navigationId, success, status}, navigationRequest
 //     {requestId, uri}, newWindowRequest {requestId, uri}, webMessage {json},
 //     frame {width, height, bgra (base64, rows top first)}, closeWindow,
 //     inspectWindow {requestId}, moveWindow {requestId, dx, dy},
-//     activateOtherWindow {requestId}, activateWindow {requestId}.
+//     activateOtherWindow {requestId}, activateWindow {requestId},
+//     changeDpi {requestId, dpi, left?, top?}.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -168,10 +170,31 @@ export class RuntimeHarness {
     return this.page;
   }
 
-  /** The host's window as Windows reports it now (title, client, style, …). */
+  /**
+   * The host's window as Windows reports it now (title, client, style, dpi,
+   * …), with the control's scale as the runtime holds it (control:
+   * rasterizationScale, shouldDetectMonitorScaleChanges, boundsMode,
+   * zoomFactor, monitorDpi, bounds).
+   */
   async windowState() {
-    const { window } = await this.request({ type: "inspectWindow" });
-    return window;
+    return withControl(await this.request({ type: "inspectWindow" }));
+  }
+
+  /**
+   * The monitor's DPI changes under the window, as when it is dragged to a
+   * monitor of another scale or the user changes the scale: the window gets
+   * WM_DPICHANGED with a rectangle scaled for the new DPI at its own top-left
+   * corner or at the one given, and the control follows where it detects
+   * changes. Gives the window's state afterwards.
+   * @param {number} dpi
+   * @param {{ left: number, top: number }} [corner]
+   */
+  async changeDpi(dpi, corner = {}) {
+    const answer = await this.request({ type: "changeDpi", dpi, ...corner });
+    // The new viewports came before the answer: the page has them once
+    // the steps queued so far are done.
+    await this.queue;
+    return withControl(answer);
   }
 
   /** Moves the host's window by dx, dy pixels; gives its state afterwards. */
@@ -200,11 +223,32 @@ export class RuntimeHarness {
     this.send({ type: "closeWindow" });
   }
 
+  /**
+   * A PNG picture of the page as the control shows it, in its device pixels
+   * (playwright's own screenshot gives CSS pixels here). Taken in turn with
+   * the page work the host asked for.
+   * @returns {Promise<Buffer>}
+   */
+  screenshot() {
+    const shot = this.queue.then(() => this.capture());
+    this.queue = shot.catch(() => {});
+    return shot;
+  }
+
+  // Never two at a time, nor beside other page work (the device metrics):
+  // seen here at a device scale, pictures taken while the harness worked
+  // left Chromium taking every later click at its point divided by the
+  // scale, while the page's layout stayed right.
+  async capture() {
+    const { data } = await this.devtools.send("Page.captureScreenshot", { format: "png" });
+    return Buffer.from(data, "base64");
+  }
+
   /** Sends a screenshot of the page to the Wine window, which paints it. */
   pushFrame() {
     return this.enqueue(async () => {
       if (!this.page || this.closed) return;
-      const { width, height, bgra } = decodePng(await this.page.screenshot({ type: "png" }));
+      const { width, height, bgra } = decodePng(await this.capture());
       this.send({ type: "frame", width, height, bgra: bgra.toString("base64") });
     });
   }
@@ -340,11 +384,13 @@ export class RuntimeHarness {
       headless: !this.headed,
       args: BROWSER_FLAGS,
     });
-    const context = await this.browser.newContext({
-      viewport: { width: 800, height: 560 },
-      locale: this.locale,
-    });
+    // The viewport and its device scale follow the control, which the
+    // context's fixed ones cannot: they are set through the DevTools
+    // protocol instead.
+    const context = await this.browser.newContext({ viewport: null, locale: this.locale });
     const page = await context.newPage();
+    this.devtools = await context.newCDPSession(page);
+    await this.resize({ width: 800, height: 560, deviceScaleFactor: 1 });
     await page.exposeBinding(BINDING, (_source, json) =>
       this.send({ type: "webMessage", json: String(json) }),
     );
@@ -365,8 +411,15 @@ export class RuntimeHarness {
       }, this.liveFrames);
   }
 
-  async resize({ width, height }) {
-    if (this.page && width > 0 && height > 0) await this.page.setViewportSize({ width, height });
+  // A page screenshot then has the control's device pixels.
+  async resize({ width, height, deviceScaleFactor = 1 }) {
+    if (!this.devtools || width <= 0 || height <= 0) return;
+    await this.devtools.send("Emulation.setDeviceMetricsOverride", {
+      width,
+      height,
+      deviceScaleFactor,
+      mobile: false,
+    });
   }
 
   async addScript({ id, script }) {
@@ -472,6 +525,10 @@ export class RuntimeHarness {
     if (known.length > this.openedWindows.length) return Promise.resolve(known.at(-1));
     return context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
   }
+}
+
+function withControl({ window, control }) {
+  return window.exists ? { ...window, control } : window;
 }
 
 // The page a request belongs to; null for a new window's first navigation,

@@ -94,7 +94,7 @@ export async function captureWindow(harness, { timeout = 15_000 } = {}) {
         .map((a) => a.finished.catch(() => {})),
     ),
   );
-  const page = await harness.page.screenshot({ type: "png" });
+  const page = await harness.screenshot();
   const frame = decodePng(page);
   harness.send({
     type: "frame",

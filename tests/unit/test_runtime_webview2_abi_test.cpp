@@ -194,6 +194,7 @@ const SlotRow kSlots[] = {
     SLOT(NavigationStartingHandler, Invoke, 3),
     SLOT(NewWindowRequestedHandler, Invoke, 3),
     SLOT(FocusChangedHandler, Invoke, 3),
+    SLOT(RasterizationScaleChangedHandler, Invoke, 3),
 };
 
 #undef SLOT
@@ -222,6 +223,7 @@ const std::map<std::string, std::pair<int, int>> kOwnSlots = {
     {"NavigationStartingHandler", {3, 3}},
     {"NewWindowRequestedHandler", {3, 3}},
     {"FocusChangedHandler", {3, 3}},
+    {"RasterizationScaleChangedHandler", {3, 3}},
 };
 
 }  // namespace
@@ -302,6 +304,14 @@ TEST_CASE("the stand-in takes by-value parameters with the types that decide how
                        HRESULT (abi::Controller2::*)(abi::Color)>);
   CHECK(std::is_same_v<decltype(&abi::Controller3::put_RasterizationScale),
                        HRESULT (abi::Controller3::*)(double)>);
+  CHECK(std::is_same_v<decltype(&abi::Controller3::put_ShouldDetectMonitorScaleChanges),
+                       HRESULT (abi::Controller3::*)(BOOL)>);
+  // COREWEBVIEW2_BOUNDS_MODE, a 32-bit enum, travels as a 32-bit integer.
+  CHECK(std::is_same_v<decltype(&abi::Controller3::put_BoundsMode),
+                       HRESULT (abi::Controller3::*)(int)>);
+  CHECK(sizeof(int) == 4);
+  CHECK(std::is_same_v<decltype(&abi::Controller3::remove_RasterizationScaleChanged),
+                       HRESULT (abi::Controller3::*)(Token)>);
   CHECK(std::is_same_v<decltype(&abi::WebView::remove_WebMessageReceived),
                        HRESULT (abi::WebView::*)(Token)>);
   CHECK(std::is_same_v<decltype(&abi::Settings3::put_AreBrowserAcceleratorKeysEnabled),

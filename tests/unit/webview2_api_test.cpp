@@ -307,8 +307,15 @@ TEST_CASE("by-value parameters keep the types that decide how they are passed") 
                        HRESULT (Controller::*)(Token)>);
   CHECK(std::is_same_v<decltype(&wv2::ICoreWebView2Controller2::put_DefaultBackgroundColor),
                        HRESULT (wv2::ICoreWebView2Controller2::*)(wv2::COREWEBVIEW2_COLOR)>);
-  CHECK(std::is_same_v<decltype(&wv2::ICoreWebView2Controller3::put_RasterizationScale),
-                       HRESULT (wv2::ICoreWebView2Controller3::*)(double)>);
+  using Controller3 = wv2::ICoreWebView2Controller3;
+  CHECK(std::is_same_v<decltype(&Controller3::put_RasterizationScale),
+                       HRESULT (Controller3::*)(double)>);
+  CHECK(std::is_same_v<decltype(&Controller3::put_ShouldDetectMonitorScaleChanges),
+                       HRESULT (Controller3::*)(BOOL)>);
+  CHECK(std::is_same_v<decltype(&Controller3::put_BoundsMode),
+                       HRESULT (Controller3::*)(wv2::BoundsMode)>);
+  CHECK(std::is_same_v<decltype(&Controller3::remove_RasterizationScaleChanged),
+                       HRESULT (Controller3::*)(Token)>);
   CHECK(std::is_same_v<decltype(&wv2::ICoreWebView2::remove_WebMessageReceived),
                        HRESULT (wv2::ICoreWebView2::*)(Token)>);
 }

@@ -74,3 +74,97 @@ TEST_CASE("the window is centred by its top-left corner") {
     CHECK(origin.y == c.origin.y);
   }
 }
+
+TEST_CASE("the page's client area is its layout size times the display scale, in whole pixels") {
+  struct Case {
+    UINT dpi;
+    SIZE client;
+  };
+  const Case cases[] = {
+      {96, {800, 560}},     // 100 %: exactly the page's size
+      {120, {1000, 700}},   // 125 %
+      {144, {1200, 840}},   // 150 %
+      {168, {1400, 980}},   // 175 %
+      {192, {1600, 1120}},  // 200 %
+      {110, {917, 642}},    // a custom 114.58 %: rounded, not cut off
+  };
+  for (const Case& c : cases) {
+    INFO(c.dpi);
+    SIZE client = vx::scaledSize({800, 560}, vx::displayScale(c.dpi));
+    CHECK(client.cx == c.client.cx);
+    CHECK(client.cy == c.client.cy);
+  }
+}
+
+TEST_CASE("a window too large for the work area gets the largest scale that fits, never below 1") {
+  // Frames as Wine's AdjustWindowRectExForDpi gives them for the fixed frame.
+  const SIZE frame96{6, 25};
+  const SIZE frame144{6, 34};
+  const SIZE frame192{6, 43};
+  struct Case {
+    const char* name;
+    double wanted;
+    SIZE frame;
+    SIZE room;
+    double scale;
+  };
+  const Case cases[] = {
+      {"100 % on a large screen", 1.0, frame96, {1920, 1040}, 1.0},
+      {"150 % with room to spare", 1.5, frame144, {1920, 1160}, 1.5},
+      {"200 % just fitting", 2.0, frame192, {1606, 1163}, 2.0},
+      {"200 % one pixel too high", 2.0, frame192, {1606, 1162}, 1.9875},
+      {"200 % one pixel too wide", 2.0, frame192, {1605, 1163}, 1.9875},
+      // 1280 x 800 at 150 %: (800 - 34) / 7 = 109 steps of 1/80.
+      {"1280 x 800 at 150 %", 1.5, frame144, {1280, 800}, 109 / 80.0},
+      {"1280 x 760 (a taskbar) at 150 %", 1.5, frame144, {1280, 760}, 103 / 80.0},
+      {"1366 x 768 at 150 %", 1.5, frame144, {1366, 768}, 104 / 80.0},
+      {"1366 x 728 at 125 %", 1.25, {6, 30}, {1366, 728}, 99 / 80.0},
+      {"1024 x 600 at 150 %", 1.5, frame144, {1024, 600}, 1.0},
+      {"smaller than the page itself", 1.25, frame96, {800, 500}, 1.0},
+      {"a display below 100 % that does not fit", 0.75, frame96, {500, 300}, 0.75},
+  };
+  for (const Case& c : cases) {
+    INFO(c.name);
+    const double scale = vx::fittingScale(c.wanted, {800, 560}, c.frame, c.room);
+    CHECK(scale == doctest::Approx(c.scale).epsilon(1e-12));
+    const SIZE client = vx::scaledSize({800, 560}, scale);
+    // 800 x 560 CSS pixels exactly: the scale divides back without a rest.
+    CHECK(client.cx / scale == doctest::Approx(800).epsilon(1e-12));
+    CHECK(client.cy / scale == doctest::Approx(560).epsilon(1e-12));
+    if (scale > 1.0 && scale < c.wanted) {
+      // The largest: the next step up no longer fits.
+      CHECK(client.cx + c.frame.cx <= c.room.cx);
+      CHECK(client.cy + c.frame.cy <= c.room.cy);
+      const SIZE larger = vx::scaledSize({800, 560}, scale + 1 / 80.0);
+      CHECK((larger.cx + c.frame.cx > c.room.cx || larger.cy + c.frame.cy > c.room.cy));
+    }
+  }
+}
+
+TEST_CASE("a window is moved only as far as needed to lie inside the work area") {
+  struct Case {
+    const char* name;
+    POINT origin;
+    SIZE size;
+    POINT kept;
+  };
+  const RECT area{0, 0, 1280, 760};  // a taskbar below
+  const Case cases[] = {
+      {"inside already", {240, 100}, {806, 585}, {240, 100}},
+      {"below the bottom", {95, 18}, {1096, 797}, {95, 0}},  // 1280 x 800 at 150 %, taskbar
+      {"right of the edge", {600, 10}, {806, 585}, {474, 10}},
+      {"left of and above the area", {-80, -40}, {806, 585}, {0, 0}},
+      {"larger than the area", {-50, -20}, {1300, 900}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    INFO(c.name);
+    const POINT kept = vx::keptInside(c.origin, c.size, area);
+    CHECK(kept.x == c.kept.x);
+    CHECK(kept.y == c.kept.y);
+  }
+  // A work area that does not start at the screen's corner (a taskbar on
+  // the left or on top, a second monitor).
+  const POINT shifted = vx::keptInside({-10, -10}, {806, 585}, RECT{48, 30, 1920, 1080});
+  CHECK(shifted.x == 48);
+  CHECK(shifted.y == 30);
+}

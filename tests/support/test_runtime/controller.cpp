@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <set>
 
 #include "test_runtime/browser_process.h"
@@ -38,10 +39,16 @@ ComPtr<ControllerObject> ControllerObject::create(HWND parent) {
   ComPtr<ControllerObject> controller;
   *controller.put() = new ControllerObject(parent);
   ControllerObject* self = controller.get();
+  // The parent's monitor's scale, as the real runtime starts with.
+  if (UINT dpi = GetDpiForWindow(parent); dpi != 0)
+    controller->monitorDpi_ = dpi;
+  controller->scale_ = controller->monitorDpi_ / 96.0;
   ViewEvents events;
   events.focusChanged = [self](bool focused) { self->focusChanged(focused); };
-  events.mouse = [](const char* action, int x, int y) {
-    send({{"type", "mouse"}, {"action", action}, {"x", x}, {"y", y}});
+  // The view's device pixels, as the page's CSS pixels.
+  events.mouse = [self](const char* action, int x, int y) {
+    const double ratio = self->pixelsPerCssPixel();
+    send({{"type", "mouse"}, {"action", action}, {"x", x / ratio}, {"y", y / ratio}});
   };
   controller->view_ = ViewWindow::create(parent, std::move(events));
   if (!controller->view_)
@@ -114,12 +121,51 @@ HRESULT ControllerObject::put_Bounds(RECT bounds) {
   if (HRESULT hr = session_->admit("put_Bounds"); FAILED(hr))
     return hr;
   bounds_ = bounds;
-  view_->setBounds(bounds);
   record("bounds", rectangle(bounds));
-  send({{"type", "viewport"},
-        {"width", bounds.right - bounds.left},
-        {"height", bounds.bottom - bounds.top}});
+  updateView();
   return S_OK;
+}
+
+void ControllerObject::updateView() {
+  RECT device = bounds_;
+  if (boundsMode_ == 1) {
+    auto scaled = [this](LONG v) { return static_cast<LONG>(std::lround(v * scale_)); };
+    device = {scaled(bounds_.left), scaled(bounds_.top), scaled(bounds_.right),
+              scaled(bounds_.bottom)};
+  }
+  if (view_)
+    view_->setBounds(device);
+  const double ratio = pixelsPerCssPixel();
+  send({{"type", "viewport"},
+        {"width", std::lround((device.right - device.left) / ratio)},
+        {"height", std::lround((device.bottom - device.top) / ratio)},
+        {"deviceScaleFactor", ratio}});
+}
+
+void ControllerObject::monitorDpiChanged(UINT dpi, std::optional<POINT> corner) {
+  const double ratio = static_cast<double>(dpi) / monitorDpi_;
+  monitorDpi_ = dpi;
+  RECT now{};
+  GetWindowRect(parent_, &now);
+  const POINT at = corner.value_or(POINT{now.left, now.top});
+  RECT suggested{at.x, at.y, at.x + std::lround((now.right - now.left) * ratio),
+                 at.y + std::lround((now.bottom - now.top) * ratio)};
+  record("dpiChanged", {{"dpi", dpi}, {"suggested", rectangle(suggested)}});
+  SendMessageW(parent_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  const double monitorScale = dpi / 96.0;
+  if (session_->closed || !detectScale_ || scale_ == monitorScale)
+    return;
+  scale_ = monitorScale;
+  updateView();
+  record("rasterizationScaleChanged", {{"value", scale_}});
+  for (auto& handler : rasterizationScaleChanged_.snapshot())
+    handler->Invoke(this, nullptr);
+}
+
+Json ControllerObject::scaleFacts() const {
+  return {{"rasterizationScale", scale_}, {"shouldDetectMonitorScaleChanges", detectScale_},
+          {"boundsMode", boundsMode_},    {"zoomFactor", zoom_},
+          {"monitorDpi", monitorDpi_},    {"bounds", rectangle(bounds_)}};
 }
 
 HRESULT ControllerObject::get_ZoomFactor(double* factor) {
@@ -131,8 +177,11 @@ HRESULT ControllerObject::get_ZoomFactor(double* factor) {
 HRESULT ControllerObject::put_ZoomFactor(double factor) {
   if (HRESULT hr = session_->admit("put_ZoomFactor"); FAILED(hr))
     return hr;
+  if (factor <= 0)
+    return E_INVALIDARG;
   zoom_ = factor;
   record("zoomFactor", {{"value", factor}});
+  updateView();
   return S_OK;
 }
 
@@ -182,9 +231,9 @@ HRESULT ControllerObject::Close() {
   record("close", {{"window", windowFacts(parent_, view())}});
   session_->closed = true;
   webView_->closeDown();
-  for (auto* list : {&zoomFactorChanged_, &moveFocusRequested_, &acceleratorKeyPressed_,
-                     &rasterizationScaleChanged_})
+  for (auto* list : {&zoomFactorChanged_, &moveFocusRequested_, &acceleratorKeyPressed_})
     list->clear();
+  rasterizationScaleChanged_.clear();
   gotFocus_.clear();
   lostFocus_.clear();
   view_.reset();
@@ -229,8 +278,11 @@ HRESULT ControllerObject::get_RasterizationScale(double* scale) {
 HRESULT ControllerObject::put_RasterizationScale(double scale) {
   if (HRESULT hr = session_->admitNewer("put_RasterizationScale"); FAILED(hr))
     return hr;
-  scale_ = scale;
   record("rasterizationScale", {{"value", scale}});
+  if (scale <= 0)
+    return E_INVALIDARG;
+  scale_ = scale;
+  updateView();
   return S_OK;
 }
 
@@ -257,8 +309,11 @@ HRESULT ControllerObject::get_BoundsMode(int* mode) {
 HRESULT ControllerObject::put_BoundsMode(int mode) {
   if (HRESULT hr = session_->admitNewer("put_BoundsMode"); FAILED(hr))
     return hr;
-  boundsMode_ = mode;
   record("boundsMode", {{"value", mode}});
+  if (mode != 0 && mode != 1)
+    return E_INVALIDARG;
+  boundsMode_ = mode;
+  updateView();
   return S_OK;
 }
 

@@ -1,10 +1,20 @@
 #pragma once
 // The controller (versions 1 to 4): the control's place in the host's window,
-// its focus and visibility, and Close, which lets go of every handler, ends
-// the browser process a moment later and makes every further call fail.
+// its focus and visibility, its scale, and Close, which lets go of every
+// handler, ends the browser process a moment later and makes every further
+// call fail.
+//
+// The scale as the real runtime has it: the rasterization scale starts at
+// the parent window's monitor's (its DPI / 96) and follows the monitor while
+// ShouldDetectMonitorScaleChanges is TRUE, raising RasterizationScaleChanged;
+// the host may put its own. Bounds are device pixels, or with BoundsMode 1
+// pixels multiplied by the scale. The page is laid out in the control's
+// device size divided by scale and zoom, and drawn at that many device
+// pixels per CSS pixel.
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "test_runtime/handler_list.h"
 #include "test_runtime/runtime_object.h"
@@ -30,6 +40,14 @@ class ControllerObject final
   void show(Frame frame);
   // Controllers that were made and never closed, for the report.
   static int openCount();
+
+  // The monitor's DPI changed to `dpi` (the window was dragged to another
+  // monitor, or the user changed the scale): the parent gets WM_DPICHANGED
+  // with a rectangle at `corner` (by default its own top-left corner) scaled
+  // for the new DPI, and the control follows where it detects changes.
+  void monitorDpiChanged(UINT dpi, std::optional<POINT> corner);
+  // The scale as the runtime holds it, for the harness's questions.
+  Json scaleFacts() const;
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override;
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
@@ -72,12 +90,19 @@ class ControllerObject final
   VX_TEST_RUNTIME_EVENT(GotFocus, abi::FocusChangedHandler, gotFocus_, admit)
   VX_TEST_RUNTIME_EVENT(LostFocus, abi::FocusChangedHandler, lostFocus_, admit)
   VX_TEST_RUNTIME_EVENT(AcceleratorKeyPressed, IUnknown, acceleratorKeyPressed_, admit)
-  VX_TEST_RUNTIME_EVENT(RasterizationScaleChanged, IUnknown, rasterizationScaleChanged_, admitNewer)
+  VX_TEST_RUNTIME_EVENT(RasterizationScaleChanged, abi::RasterizationScaleChangedHandler,
+                        rasterizationScaleChanged_, admitNewer)
 #undef VX_TEST_RUNTIME_EVENT
 
  private:
   explicit ControllerObject(HWND parent);
   void focusChanged(bool focused);
+  // The view's device rectangle and the page's viewport, from the bounds,
+  // the bounds mode, the scale and the zoom.
+  void updateView();
+  double pixelsPerCssPixel() const {
+    return scale_ * zoom_;
+  }
 
   std::shared_ptr<Session> session_ = std::make_shared<Session>();
   HWND parent_;
@@ -86,6 +111,7 @@ class ControllerObject final
   RECT bounds_ = {};
   bool visible_ = true;
   double zoom_ = 1.0;
+  UINT monitorDpi_ = USER_DEFAULT_SCREEN_DPI;
   double scale_ = 1.0;
   bool detectScale_ = true;
   int boundsMode_ = 0;
@@ -96,7 +122,8 @@ class ControllerObject final
   HandlerList<abi::FocusChangedHandler> gotFocus_{"GotFocus"};
   HandlerList<abi::FocusChangedHandler> lostFocus_{"LostFocus"};
   HandlerList<IUnknown> acceleratorKeyPressed_{"AcceleratorKeyPressed"};
-  HandlerList<IUnknown> rasterizationScaleChanged_{"RasterizationScaleChanged"};
+  HandlerList<abi::RasterizationScaleChangedHandler> rasterizationScaleChanged_{
+      "RasterizationScaleChanged"};
 };
 
 }  // namespace vx::test_runtime

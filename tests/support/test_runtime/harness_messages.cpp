@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "test_runtime/controller.h"
@@ -52,7 +53,10 @@ void inspectWindow(const Json& message) {
   ControllerObject* controller = ControllerObject::current();
   Json facts =
       controller ? windowFacts(controller->parent(), controller->view()) : Json{{"exists", false}};
-  send({{"type", "windowState"}, {"requestId", message.value("requestId", 0)}, {"window", facts}});
+  send({{"type", "windowState"},
+        {"requestId", message.value("requestId", 0)},
+        {"window", facts},
+        {"control", controller ? controller->scaleFacts() : Json(nullptr)}});
 }
 
 // A top-level window of its own, given the activation as when the user
@@ -79,6 +83,11 @@ void windowCommand(const Json& message) {
     SetForegroundWindow(otherWindow);
   } else if (window && type == "activateWindow") {
     SetForegroundWindow(window);
+  } else if (window && type == "changeDpi") {
+    std::optional<POINT> corner;
+    if (message.contains("left"))
+      corner = POINT{message.at("left").get<LONG>(), message.at("top").get<LONG>()};
+    controller->monitorDpiChanged(message.at("dpi").get<UINT>(), corner);
   }
   inspectWindow(message);
   if (type == "activateWindow" && otherWindow) {
@@ -118,7 +127,8 @@ void handle(const Json& message) {
     closeWindow();
   else if (type == "inspectWindow")
     inspectWindow(message);
-  else if (type == "moveWindow" || type == "activateOtherWindow" || type == "activateWindow")
+  else if (type == "moveWindow" || type == "activateOtherWindow" || type == "activateWindow" ||
+           type == "changeDpi")
     windowCommand(message);
   else
     toWebView(message);

@@ -92,7 +92,8 @@ using WebMessageReceivedHandler = EventHandler<WebView, WebMessageReceivedEventA
 using NavigationCompletedHandler = EventHandler<WebView, NavigationCompletedEventArgs>;
 using NavigationStartingHandler = EventHandler<WebView, NavigationStartingEventArgs>;
 using NewWindowRequestedHandler = EventHandler<WebView, NewWindowRequestedEventArgs>;
-using FocusChangedHandler = EventHandler<Controller, IUnknown>;  // args always null
+using FocusChangedHandler = EventHandler<Controller, IUnknown>;               // args always null
+using RasterizationScaleChangedHandler = EventHandler<Controller, IUnknown>;  // args always null
 
 struct EnvironmentOptions : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
@@ -159,10 +160,11 @@ struct Controller3 : Controller2 {
   virtual HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE
-  add_RasterizationScaleChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_RasterizationScaleChanged(
+      RasterizationScaleChangedHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE
   remove_RasterizationScaleChanged(EventRegistrationToken token) = 0;
+  // 0: Bounds are device pixels; 1: Bounds are multiplied by the scale.
   virtual HRESULT STDMETHODCALLTYPE get_BoundsMode(int* mode) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_BoundsMode(int mode) = 0;
 };

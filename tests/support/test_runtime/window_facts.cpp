@@ -33,6 +33,15 @@ Json iconSize(HWND window, WPARAM kind) {
   return {{"width", bitmap.bmWidth}, {"height", height}};
 }
 
+// The work area of the window's monitor (the monitor less the taskbar).
+Json workArea(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+    return nullptr;
+  return rectangle(info.rcWork);
+}
+
 }  // namespace
 
 Json windowFacts(HWND window, HWND view) {
@@ -71,6 +80,8 @@ Json windowFacts(HWND window, HWND view) {
         {"small2", iconSize(window, ICON_SMALL2)}}},
       {"screen",
        {{"width", GetSystemMetrics(SM_CXSCREEN)}, {"height", GetSystemMetrics(SM_CYSCREEN)}}},
+      {"workArea", workArea(window)},
+      {"dpi", GetDpiForWindow(window)},
       {"active", GetActiveWindow() == window},
       {"viewFocused", view != nullptr && GetFocus() == view},
   };
