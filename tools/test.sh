@@ -1,28 +1,43 @@
 #!/bin/bash
-# Runs every test: the C++ tests under Wine (one throwaway prefix per run), the
-# page tests in Chromium, the runtime gate's tests (download, signature check
-# and bootstrap against local servers under Wine), and the end-to-end tests
-# (the real setup program under Wine with our test browser runtime, its page in
-# Chromium); also the build's other types and its installation
-# (tools/check_build_types.sh), its reproducibility and signing
-# (tools/check_reproducible.sh). Installs what they need first.
+# Runs every test: the C++ tests under Wine (throwaway prefixes, copies of one
+# made for the build), the page tests in Chromium, the runtime gate's tests
+# (download, signature check and bootstrap against local servers under Wine),
+# and the end-to-end tests (the real setup program under Wine with our test
+# browser runtime, its page in Chromium); also the format and layering checks.
+# Installs what they need first. Prints how long each part took.
+# The release gate (other build types, reproducibility, signing) is
+# tools/check_release.sh, which CI runs after this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh
 status=0
-tools/check_format.sh || status=1
-tools/check_layering.sh || status=1
-# The other build types, packaging and a configure without Wine: early, before
-# the long runs under Wine, and with only the Release program built.
-tools/check_build_types.sh || status=1
-# Two builds of the shipped type in other folders, byte-identical; then signing as a build
-# step with a throwaway authority, and the unsigned program unchanged.
-tools/check_reproducible.sh --with-signing || status=1
-(cd build && xvfb-run -a --server-args="-screen 0 1280x1024x24" ctest --output-on-failure) || status=1
-npm run --silent test:page || status=1
-VX_BUILD_DIR="$PWD/build" xvfb-run -a --server-args="-screen 0 1280x1024x24" \
-  npm run --silent test:runtime || status=1
-VX_BUILD_DIR="$PWD/build" xvfb-run -a --server-args="-screen 0 1280x1024x24" \
-  npm run --silent test:e2e || status=1
+# phase NAME COMMAND...: runs the command, notes a failure, says how long it took.
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@" || status=1
+  echo "== $name: $((SECONDS - start)) s"
+}
+phase build tools/build.sh
+phase format tools/check_format.sh
+phase layering tools/check_layering.sh
+# The page tests need only Chromium and keep the cores busy while the C++ and
+# runtime tests mostly wait on Wine and on the programs' own pauses; their
+# report follows those tests'.
+page_log=$(mktemp)
+trap 'rm -f "$page_log"' EXIT
+page_start=$SECONDS
+npm run --silent test:page >"$page_log" 2>&1 &
+page=$!
+screen=(xvfb-run -a --server-args="-screen 0 1280x1024x24")
+# Test programs in different prefixes run side by side (tests/CMakeLists.txt).
+phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest -j2 --output-on-failure
+phase runtime env VX_BUILD_DIR="$PWD/build" "${screen[@]}" npm run --silent test:runtime
+page_status=0
+wait $page || page_status=$?
+cat "$page_log"
+[ "$page_status" -eq 0 ] || status=1
+echo "== page (beside ctest and runtime): $((SECONDS - page_start)) s"
+# Each end-to-end test file has its own prefix and X display.
+phase e2e env VX_BUILD_DIR="$PWD/build" npm run --silent test:e2e
 exit $status
