@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import {
   DISPLAY_SCALES,
   clickInWindow,
@@ -23,6 +24,8 @@ import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-se
 import { buildDir } from "../support/runtime-harness.mjs";
 import { captureWindow } from "../support/window-shot.mjs";
 
+// Room for the window at 200 %.
+await ownDisplay({ width: 1920, height: 1200 });
 const shared = setupPrefixPerFile();
 const TITLE = "VANTORIX Setup";
 

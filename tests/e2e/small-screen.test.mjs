@@ -4,26 +4,21 @@
 // tests run on an X screen of that size of their own, with a prefix of
 // their own made on it.
 import assert from "node:assert/strict";
-import { before, after, test } from "node:test";
+import { test } from "node:test";
+import { ownDisplay } from "../support/own-display.mjs";
 import {
   expectPaneInView,
   inside,
   installByClicking,
   scaled,
   setDisplayScale,
-  startScreen,
   viewport,
 } from "../support/display-scale.mjs";
 import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
 
-let screen;
 // Before the prefix is made: Wine takes its screen from the first program.
-before(async () => {
-  screen = await startScreen(1280, 800);
-  process.env.DISPLAY = screen.display;
-});
+await ownDisplay({ width: 1280, height: 800 });
 const shared = setupPrefixPerFile();
-after(() => screen?.stop());
 
 test("at 150 % on a 1280 x 800 screen the whole window is on the screen, smaller, and the wizard is clicked through", async (t) => {
   await setDisplayScale(shared.prefix, 144);

@@ -39,37 +39,6 @@ export async function setDisplayScale(prefix, dpi) {
 }
 
 /**
- * Starts an X screen of its own (Xvfb, 24 bits a pixel) for a test file that
- * needs another screen size than the one the tests run on.
- * @returns {Promise<{ display: string, stop: () => Promise<void> }>} display: for DISPLAY
- */
-export async function startScreen(width, height) {
-  const server = spawn(
-    "Xvfb",
-    ["-displayfd", "1", "-screen", "0", `${width}x${height}x24`, "-nolisten", "tcp"],
-    { stdio: ["ignore", "pipe", "ignore"] },
-  );
-  const number = await new Promise((resolve, reject) => {
-    let text = "";
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (d) => {
-      text += d;
-      if (text.includes("\n")) resolve(text.trim());
-    });
-    server.on("exit", (code) => reject(new Error(`Xvfb ended (status ${code})`)));
-    server.on("error", reject);
-  });
-  const ended = new Promise((resolve) => server.on("exit", resolve));
-  return {
-    display: `:${number}`,
-    async stop() {
-      server.kill();
-      await ended;
-    },
-  };
-}
-
-/**
  * Watches the visible top-level window of this title from before it first
  * shows: every size and place it is shown at, as Windows reports them
  * ({ rect, client }, device pixels).
