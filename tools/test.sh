@@ -21,23 +21,10 @@ phase() {
 phase build tools/build.sh
 phase format tools/check_format.sh
 phase layering tools/check_layering.sh
-# The page tests need only Chromium and keep the cores busy while the C++ and
-# runtime tests mostly wait on Wine and on the programs' own pauses; their
-# report follows those tests'.
-page_log=$(mktemp)
-trap 'rm -f "$page_log"' EXIT
-page_start=$SECONDS
-npm run --silent test:page >"$page_log" 2>&1 &
-page=$!
 screen=(xvfb-run -a --server-args="-screen 0 1280x1024x24")
-# Test programs in different prefixes run side by side (tests/CMakeLists.txt).
-phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest -j2 --output-on-failure
+phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest --output-on-failure
+phase page npm run --silent test:page
 phase runtime env VX_BUILD_DIR="$PWD/build" "${screen[@]}" npm run --silent test:runtime
-page_status=0
-wait $page || page_status=$?
-cat "$page_log"
-[ "$page_status" -eq 0 ] || status=1
-echo "== page (beside ctest and runtime): $((SECONDS - page_start)) s"
 # Each end-to-end test file has its own prefix and X display.
 phase e2e env VX_BUILD_DIR="$PWD/build" npm run --silent test:e2e
 exit $status
