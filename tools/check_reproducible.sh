@@ -38,8 +38,9 @@ source tools/build_steps.sh
 scratch=$(mktemp -d /tmp/vantorix-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
+# An empty type is the project's default, MinSizeRel.
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$reference_build/CMakeCache.txt" 2>/dev/null || true)
-if [ "$type" != MinSizeRel ]; then
+if [ "${type:-MinSizeRel}" != MinSizeRel ]; then
   echo "reproducible=no ($reference_build is not a MinSizeRel build: '${type}')"
   exit 1
 fi
