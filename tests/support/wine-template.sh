@@ -2,17 +2,17 @@
 # Throwaway Wine prefixes for the tests, each a copy of one template prefix
 # that is made once per build folder: making a prefix takes Wine half a
 # minute, copying one a second or two.
-#   wine-template.sh TEMPLATE DEST   copies the template (made first, if it is
-#                                    missing or from another Wine) to
-#                                    DEST/wine, with DEST/home as its HOME
+#   wine-template.sh TEMPLATE [DEST] makes the template, if it is missing or
+#                                    from another Wine; with DEST, copies it
+#                                    to DEST/wine, with DEST/home as its HOME
 # Test runs that start together wait for the one that makes the template.
 set -euo pipefail
 template=$1
-dest=$2
+dest=${2:-}
 mkdir -p "$(dirname "$template")"
 exec 9>"$template.lock"
 flock 9
-version=$(wine --version)
+version=$(WINEDEBUG=-all wine --version)
 if [ "$(cat "$template/ready" 2>/dev/null)" != "$version" ]; then
   rm -rf "$template"
   mkdir -p "$template/home"
@@ -24,6 +24,7 @@ if [ "$(cat "$template/ready" 2>/dev/null)" != "$version" ]; then
   echo "$version" >"$template/ready"
 fi
 flock -u 9
+[ -n "$dest" ] || exit 0
 
 rm -rf "$dest/wine"
 mkdir -p "$dest/home"
