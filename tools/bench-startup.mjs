@@ -61,7 +61,7 @@ function initScriptWaits(harness, until) {
 }
 
 async function measureSetup(prefix) {
-  const harness = new TimedHarness({ headed: false });
+  const harness = new TimedHarness({ headed: false, ownBrowser: true });
   await harness.listen();
   try {
     const launched = performance.timeOrigin + performance.now();

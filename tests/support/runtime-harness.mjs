@@ -72,8 +72,66 @@ export async function startRuntimeHarness(options = {}) {
   return harness;
 }
 
+// Starting Chromium costs more than three seconds of processor time: the
+// harnesses of one process (one test file) take turns with one browser,
+// each in a context of its own, so no page, storage or window is shared.
+// Once the last harness has let it go and no other takes it up soon, the
+// browser ends, and with it the process's hold on the event loop.
+const browsers = new Map();
+const IDLE_BROWSER_MS = 1500;
+
+async function leaseBrowser(headed) {
+  let shared = browsers.get(headed);
+  if (!shared) {
+    shared = {
+      users: 0,
+      idle: null,
+      browser: chromium.launch({
+        executablePath: "/usr/bin/chromium",
+        headless: !headed,
+        args: BROWSER_FLAGS,
+      }),
+    };
+    browsers.set(headed, shared);
+    shared.browser.catch(() => browsers.delete(headed));
+  }
+  clearTimeout(shared.idle);
+  shared.users += 1;
+  let released = false;
+  const release = () => {
+    if (released) return;
+    released = true;
+    shared.users -= 1;
+    if (shared.users > 0) return;
+    shared.idle = setTimeout(() => {
+      browsers.delete(headed);
+      shared.browser.then((b) => b.close()).catch(() => {});
+    }, IDLE_BROWSER_MS);
+  };
+  try {
+    return { browser: await shared.browser, release };
+  } catch (error) {
+    release();
+    throw error;
+  }
+}
+
+async function ownBrowser(headed) {
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: !headed,
+    args: BROWSER_FLAGS,
+  });
+  return { browser, release: () => browser.close().catch(() => {}) };
+}
+
 export class RuntimeHarness {
-  constructor({ headed, liveFrames = 0, locale = "de-DE" } = {}) {
+  /**
+   * @param {object} [options] as startRuntimeHarness's, and ownBrowser: a
+   *   Chromium of this harness's own, started with the control (for
+   *   measurements that include the browser's start)
+   */
+  constructor({ headed, liveFrames = 0, locale = "de-DE", ownBrowser = false } = {}) {
     /** Every record the runtime sent, in order: { kind, ...details }. */
     this.records = [];
     /** The playwright Page that shows the host's document, once the control exists. */
@@ -87,6 +145,7 @@ export class RuntimeHarness {
     this.headed = headed ?? (process.env.VX_HEADED === "1" && Boolean(process.env.DISPLAY));
     this.liveFrames = liveFrames;
     this.locale = locale;
+    this.ownBrowser = ownBrowser;
     this.folder = mkdtempSync(join(tmpdir(), "vx-harness-"));
     this.reportPath = join(this.folder, "report.json");
     this.socket = null;
@@ -133,7 +192,12 @@ export class RuntimeHarness {
   runProgram(prefix, program, { args = [], fail, env = {}, cwd } = {}) {
     const extra = { ...this.env(), ...(fail ? { VX_TEST_RUNTIME_FAIL: fail } : {}), ...env };
     const run = prefix.start(program, args, extra, cwd);
-    run.exited.then(({ code }) => this.fail(new Error(`program ended (status ${code})`)));
+    run.exited.then(({ code }) => {
+      // A program that never reached the harness failed before the runtime
+      // was loaded (Wine, the prefix, its registration), not in the runtime.
+      const where = this.socket ? "" : ", before its runtime connected";
+      this.fail(new Error(`program ended (status ${code}${where})`));
+    });
     this.run = run;
     return run;
   }
@@ -270,7 +334,8 @@ export class RuntimeHarness {
     this.run?.child.kill();
     this.socket?.destroy();
     await new Promise((resolve) => this.server.close(resolve));
-    await this.browser?.close();
+    await this.context?.close().catch(() => {});
+    this.browserLease?.release();
     rmSync(this.folder, { recursive: true, force: true });
   }
 
@@ -379,15 +444,15 @@ export class RuntimeHarness {
   // ---- the page ----
 
   async createView() {
-    this.browser = await chromium.launch({
-      executablePath: "/usr/bin/chromium",
-      headless: !this.headed,
-      args: BROWSER_FLAGS,
-    });
+    this.browserLease = await (this.ownBrowser ? ownBrowser : leaseBrowser)(this.headed);
     // The viewport and its device scale follow the control, which the
     // context's fixed ones cannot: they are set through the DevTools
     // protocol instead.
-    const context = await this.browser.newContext({ viewport: null, locale: this.locale });
+    const context = await this.browserLease.browser.newContext({
+      viewport: null,
+      locale: this.locale,
+    });
+    this.context = context;
     const page = await context.newPage();
     this.devtools = await context.newCDPSession(page);
     await this.resize({ width: 800, height: 560, deviceScaleFactor: 1 });
