@@ -11,12 +11,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 status=0
-# phase NAME COMMAND...: runs the command, notes a failure, says how long it took.
+# Processor seconds used by the processes this script has waited for (Wine's
+# server and services, which detach themselves, are not among them), into
+# $waited. times must run in this shell: in a subshell it counts nothing.
+cpu_note=$(mktemp)
+trap 'rm -f "$cpu_note"' EXIT
+note_waited_cpu() {
+  times >"$cpu_note"
+  waited=$(awk 'END { split($1, u, /[ms]/); split($2, s, /[ms]/); print u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_note")
+}
+# phase NAME COMMAND...: runs the command, notes a failure, says how long it
+# took and the processor time it used: a phase that uses far less than its
+# time on both cores waits more than it works.
 phase() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS before
   shift
+  note_waited_cpu
+  before=$waited
   "$@" || status=1
-  echo "== $name: $((SECONDS - start)) s"
+  note_waited_cpu
+  echo "== $name: $((SECONDS - start)) s, processor $(awk -v a="$waited" -v b="$before" 'BEGIN { printf "%d", a - b }') s"
 }
 phase build tools/build.sh
 phase format tools/check_format.sh
