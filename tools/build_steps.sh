@@ -3,10 +3,19 @@
 # that the scripts' builds cannot drift apart.
 
 # vx_configure SOURCE BUILD [CMAKE_ARGS...]: configures BUILD from SOURCE.
+# Compiles go through ccache where the machine has it, unless
+# VX_COMPILER_CACHE=0: most of a build is compiling what an earlier build on
+# this machine compiled already. The cache takes the precompiled headers only
+# when told to; with SOURCE as its base, clones in other folders share it.
 vx_configure() {
-  local source=$1 build=$2
+  local source=$1 build=$2 launcher=""
   shift 2
-  cmake -S "$source" -B "$build" -G "Unix Makefiles" "$@"
+  if [ "${VX_COMPILER_CACHE:-1}" != 0 ] && command -v ccache >/dev/null; then
+    launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    launcher+=";CCACHE_BASEDIR=$(cd "$source" && pwd);ccache"
+  fi
+  cmake -S "$source" -B "$build" -G "Unix Makefiles" -DCMAKE_C_COMPILER_LAUNCHER="$launcher" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" "$@"
 }
 
 # vx_make BUILD [TARGETS...]: builds the targets (default: everything) on every core.

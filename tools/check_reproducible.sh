@@ -55,7 +55,10 @@ mkdir -p "$second_source"
 git ls-files -z --cached --others --exclude-standard |
   xargs -0 -I{} sh -c 'test -e "$1" && printf "%s\0" "$1"' _ {} |
   tar --null -T - -cf - | tar -xf - -C "$second_source"
-vx_build_logged "$second_build.log" "$second_source" "$second_build" vantorix_setup -- \
+# Compiled anew, not taken from the compiler cache: the check is that
+# compiling again gives the same bytes.
+VX_COMPILER_CACHE=0 vx_build_logged "$second_build.log" "$second_source" "$second_build" \
+  vantorix_setup -- \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF "${cmake_args[@]}" ||
   { echo "reproducible=no (the build in $second_build failed)"; exit 1; }
 second=$second_build/VANTORIX-Setup.exe

@@ -49,6 +49,8 @@ mkdir -p "$build"
 build=$(realpath "$build")
 cd "$(dirname "$0")/.."
 source tools/build_steps.sh
+# A release is compiled from its sources, nothing taken from the compiler cache.
+export VX_COMPILER_CACHE=0
 
 # Settings of an earlier release in this folder (signing, image) must not linger.
 no_signing=(-DVANTORIX_SIGN_CERT= -DVANTORIX_SIGN_KEY= -DVANTORIX_SIGN_PASSWORD_FILE=

@@ -5,7 +5,8 @@
 # display in the end-to-end tests (with Wine's own fonts, whose Marlett draws
 # the window frames' caption buttons), openssl and osslsigncode for the test
 # certificate authority that signs the runtime tests' downloads, and the
-# tests' npm packages.
+# tests' npm packages; ccache, which spares a build what an earlier build
+# on the machine compiled already.
 # Safe to run again; only what is missing is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin
   chromium fonts-noto-color-emoji
-  openssl osslsigncode xdotool
+  openssl osslsigncode xdotool ccache
 )
 # A Node.js that came with the machine, not from a package, serves as well.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
