@@ -179,13 +179,15 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
 
   std::wstring application = toWide(path);
   std::wstring line = toWide(commandLine(run.program, run.arguments));
-  std::wstring environment =
+  std::optional<std::wstring> environment =
       environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
+  if (!environment)
+    return Status::failure("starting " + path + ": a variable's name or value holds a NUL");
   PROCESS_INFORMATION started{};
   DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
                 (job ? CREATE_SUSPENDED : 0);
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+                      environment->data(), nullptr, &startup.StartupInfo, &started)) {
     DWORD error = GetLastError();
     return windowsFailure("starting " + path, error);
   }
