@@ -37,9 +37,11 @@ std::vector<std::string> mergeEnvironment(std::vector<std::string> inherited,
   return inherited;
 }
 
-std::wstring environmentBlock(const std::vector<std::string>& entries) {
+std::optional<std::wstring> environmentBlock(const std::vector<std::string>& entries) {
   std::wstring block;
   for (const std::string& entry : entries) {
+    if (entry.find('\0') != std::string::npos)
+      return std::nullopt;
     block += toWide(entry);
     block += L'\0';
   }

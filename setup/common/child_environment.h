@@ -1,6 +1,7 @@
 #pragma once
 // The environment handed to a child process: ours, plus the operation's own
 // variables.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ std::vector<std::string> mergeEnvironment(std::vector<std::string> inherited,
                                           const std::vector<Variable>& ours);
 
 // The entries as a CREATE_UNICODE_ENVIRONMENT block: each one NUL-terminated,
-// the whole block ended by one more NUL.
-std::wstring environmentBlock(const std::vector<std::string>& entries);
+// the whole block ended by one more NUL. Nothing when an entry (a name or a
+// value) holds a NUL itself: the child would read the rest as a variable of
+// its own.
+std::optional<std::wstring> environmentBlock(const std::vector<std::string>& entries);
 
 // This process's environment as entries, in the system's order.
 std::vector<std::string> currentEnvironment();

@@ -158,10 +158,10 @@ Status resumeInJob(HANDLE process, HANDLE thread, ProcessJob& job, const std::st
 }
 
 // Standard input and error on the null device, standard output on `output`;
-// no window, no console, and no handle inherited but these. With a job, the
-// child runs in it from its first instruction.
+// no window, no console, and no handle inherited but these. The child runs
+// in the job from its first instruction.
 Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
-                   ProcessJob* job, Handle& process) {
+                   ProcessJob& job, Handle& process) {
   InheritList inherit({nullDevice, output});
   if (!inherit.ok()) {
     DWORD error = GetLastError();
@@ -179,19 +179,21 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
 
   std::wstring application = toWide(path);
   std::wstring line = toWide(commandLine(run.program, run.arguments));
-  std::wstring environment =
+  std::optional<std::wstring> environment =
       environmentBlock(mergeEnvironment(currentEnvironment(), run.variables));
+  if (!environment)
+    return Status::failure("starting " + path + ": a variable's name or value holds a NUL");
   PROCESS_INFORMATION started{};
   DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
-                (job ? CREATE_SUSPENDED : 0);
+                CREATE_SUSPENDED;
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+                      environment->data(), nullptr, &startup.StartupInfo, &started)) {
     DWORD error = GetLastError();
     return windowsFailure("starting " + path, error);
   }
   process.reset(started.hProcess);
   Handle thread(started.hThread);
-  return job ? resumeInJob(process.get(), thread.get(), *job, path) : Status::success();
+  return resumeInJob(process.get(), thread.get(), job, path);
 }
 
 }  // namespace
@@ -213,12 +215,11 @@ RunResult runHidden(const HiddenRun& run) {
     return failed(windowsFailure("creating the output pipe for " + run.program, error));
   }
 
-  std::optional<ProcessJob> job;
-  if (run.timeLimit)
-    job.emplace();
+  // Also without a time limit: a picker still open when we end goes with us.
+  ProcessJob job;
   Handle process;
   HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
-  Status started = startHidden(path, run, nullDevice.get(), output, job ? &*job : nullptr, process);
+  Status started = startHidden(path, run, nullDevice.get(), output, job, process);
   if (!started.ok())
     return failed(std::move(started));
   // Our copy of the write end would keep the pipe open after the child ends.
@@ -227,7 +228,7 @@ RunResult runHidden(const HiddenRun& run) {
   std::optional<OutputReader> reader;
   if (run.captureOutput)
     reader.emplace(outputRead.get());
-  RunResult result = run.timeLimit ? awaitExitWithin(process.get(), path, *run.timeLimit, *job)
+  RunResult result = run.timeLimit ? awaitExitWithin(process.get(), path, *run.timeLimit, job)
                                    : awaitExit(process.get(), path);
   if (reader)
     result.output = reader->take();

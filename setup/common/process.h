@@ -20,7 +20,8 @@ struct HiddenRun {
   std::vector<Variable> variables;     // added to a copy of our environment
   bool captureOutput = false;          // read standard output in full; else the null device
   // Longer than this, the program and every process it started are ended,
-  // and the run fails. None: the run waits for its end however long it takes.
+  // and the run fails. None: the run waits for its end however long it takes
+  // (while this process lives).
   std::optional<std::chrono::milliseconds> timeLimit;
 };
 
@@ -35,7 +36,9 @@ struct RunResult {
 // it to exit. The command line begins with the program name as given; the
 // path found along PATH is what runs. The child inherits only its own
 // standard handles, never a handle that another thread is handing to its own
-// child at the same time.
+// child at the same time. The child and everything it starts run in a job of
+// the run's own, so none of them outlives the run, nor this process when it
+// ends first (a dialog still open goes with us).
 RunResult runHidden(const HiddenRun& run);
 
 // Starts the program at `path` with `arguments`, in `workingFolder` (ours when

@@ -41,12 +41,13 @@ RuntimeRegistration readRuntimeRegistration(const EdgeUpdateLocation& location) 
   return {webview2Version(location), webview2BrowserFolder(location)};
 }
 
-std::optional<std::string> chooseBrowserFolder(const RuntimeRegistration& machine,
-                                               const RuntimeRegistration& user) {
-  if (qualifies(machine))
-    return machine.folder;
-  if (qualifies(user))
-    return user.folder;
+std::optional<std::string> chooseBrowserFolder(
+    std::span<const RuntimeRegistration> registrations,
+    const std::function<bool(const std::string& folder)>& holdsBrowserDll) {
+  for (const RuntimeRegistration& registration : registrations) {
+    if (qualifies(registration) && holdsBrowserDll(registration.folder))
+      return registration.folder;
+  }
   return std::nullopt;
 }
 

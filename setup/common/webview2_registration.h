@@ -5,7 +5,9 @@
 // key paths below and nothing else.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,13 @@ inline const EdgeUpdateLocation kUserWowEdgeUpdate{HKEY_CURRENT_USER,
 inline const EdgeUpdateLocation kUserEdgeUpdate{HKEY_CURRENT_USER,
                                                 "SOFTWARE\\Microsoft\\EdgeUpdate"};
 
+// Every place a runtime may be registered, in the one order that both the
+// runtime gate and the loader follow: machine-wide before per-user, the
+// 32-bit tree before the native one. So whatever the gate accepts, the
+// loader can load.
+inline const EdgeUpdateLocation* const kRuntimeLocations[] = {
+    &kMachineEdgeUpdate, &kMachineNativeEdgeUpdate, &kUserWowEdgeUpdate, &kUserEdgeUpdate};
+
 // "<edgeUpdateKey>\Clients\<id>" and "<edgeUpdateKey>\ClientState\<id>".
 std::string webview2ClientsKey(const EdgeUpdateLocation& location);
 std::string webview2ClientStateKey(const EdgeUpdateLocation& location);
@@ -54,11 +63,14 @@ struct RuntimeRegistration {
 };
 RuntimeRegistration readRuntimeRegistration(const EdgeUpdateLocation& location);
 
-// The browser folder to load from: the machine-wide one when its version is
-// present, else the per-user one when its version is present. A location
-// without a folder never wins, and a stale machine-wide entry never shadows a
-// per-user runtime. Nothing when neither qualifies.
-std::optional<std::string> chooseBrowserFolder(const RuntimeRegistration& machine,
-                                               const RuntimeRegistration& user);
+// The browser folder to load from: that of the first registration, in the
+// order of kRuntimeLocations, whose version is present, which names a
+// folder, and whose folder `holdsBrowserDll`. So a machine-wide runtime wins
+// over a per-user one, and a stale entry (a leftover "0.0.0.0", or a folder
+// an uninstall emptied) never shadows a later one. Nothing when none
+// qualifies.
+std::optional<std::string> chooseBrowserFolder(
+    std::span<const RuntimeRegistration> registrations,
+    const std::function<bool(const std::string& folder)>& holdsBrowserDll);
 
 }  // namespace vx

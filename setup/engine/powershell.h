@@ -27,7 +27,8 @@ Status makeShortcut(const std::string& link, const std::string& target,
 // Shows the folder browser, starting at `startFolder` (may be empty), and
 // gives the chosen folder. Empty text when the user cancels or anything
 // fails; it never reports an error. Blocks until the dialog is closed, with
-// no time limit: the user takes as long as they like.
+// no time limit: the user takes as long as they like. The dialog ends with
+// the setup program, so a choice can never go nowhere.
 std::string pickFolder(const std::string& startFolder);
 
 }  // namespace vx

@@ -14,9 +14,10 @@ namespace vx {
 // chosen folder, or with empty text for a cancel or any failure.
 void startPicker(std::string startFolder);
 
-// One installation at a time. While it runs, the window's close is held, so
-// closing never leaves a half-installed application behind: the close takes
-// effect once the installation has ended.
+// One installation at a time. While it runs, the window offers no close and
+// a close that still comes is held, so closing never leaves a half-installed
+// application behind: such a close takes effect once the installation has
+// ended.
 class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
  public:
   explicit InstallTasks(std::shared_ptr<CallHost> host) : host_(std::move(host)) {}

@@ -24,7 +24,8 @@ class CallHost {
   virtual ~CallHost() = default;
   // Ends the message loop (deferred while the close is held).
   virtual void endLoop() = 0;
-  // While held, closing the window waits; releasing applies a close that came.
+  // While held, the window offers no close and a close that still comes
+  // waits; releasing offers it again and applies a close that came.
   virtual void holdClose(bool held) = 0;
   // Safe from any thread; runs later on the window's thread, in order.
   virtual void postWork(std::function<void()> work) = 0;

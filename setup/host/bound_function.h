@@ -30,6 +30,11 @@ struct CallOutcome {
 using BoundFunction = std::function<CallOutcome(const Json& arguments)>;
 
 inline constexpr char kArgumentsMismatch[] = "function arguments mismatch";
+inline constexpr char kTextWithNul[] = "function argument holds a NUL character";
+
+// True when a string anywhere in `value` (in an array or as a member's value,
+// at any depth) holds U+0000.
+bool holdsNulText(const Json& value);
 
 namespace bound_detail {
 
@@ -74,7 +79,9 @@ CallOutcome invoke(F& f, Tuple& arguments) {
 }  // namespace bound_detail
 
 // Rejects with kArgumentsMismatch when the page passes another number of
-// arguments than `f` has parameters, and with the decoder's message when an
+// arguments than `f` has parameters, with kTextWithNul when any text in the
+// arguments holds a NUL (JSON lets the page send one, the system would cut a
+// path or an environment entry there), and with the decoder's message when an
 // argument does not decode into its parameter's type; `f` then never runs.
 // Otherwise runs `f` and settles with its result: void resolves with null, a
 // Status resolves with null or rejects with its message, a CallOutcome is
@@ -86,6 +93,8 @@ BoundFunction boundFunction(F f) {
   return [f = std::move(f)](const Json& arguments) mutable -> CallOutcome {
     if (!arguments.is_array() || arguments.size() != count)
       return CallOutcome::rejected(kArgumentsMismatch);
+    if (holdsNulText(arguments))
+      return CallOutcome::rejected(kTextWithNul);
     // Decoding first, apart from the call: a decoding error is the page's,
     // and the function must not have started.
     std::optional<Arguments> decoded;

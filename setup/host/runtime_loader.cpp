@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "common/file_info.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "common/webview2_registration.h"
@@ -83,11 +85,22 @@ std::string browserDllPath(const std::string& versionFolder) {
 }
 
 BrowserDllLocation findBrowserDll() {
-  auto folder = chooseBrowserFolder(readRuntimeRegistration(kMachineEdgeUpdate),
-                                    readRuntimeRegistration(kUserEdgeUpdate));
-  if (!folder)
-    return {Status::failure("no WebView2 runtime is registered"), {}};
-  return {Status::success(), browserDllPath(*folder)};
+  std::vector<RuntimeRegistration> registrations;
+  for (const EdgeUpdateLocation* location : kRuntimeLocations)
+    registrations.push_back(readRuntimeRegistration(*location));
+  std::string missing;  // DLLs that registrations name but that are not there
+  auto folder = chooseBrowserFolder(registrations, [&missing](const std::string& folder) {
+    std::string dll = browserDllPath(folder);
+    if (isFile(dll))
+      return true;
+    missing += (missing.empty() ? "" : "; ") + dll;
+    return false;
+  });
+  if (folder)
+    return {Status::success(), browserDllPath(*folder)};
+  if (!missing.empty())
+    return {Status::failure("the registered WebView2 runtime has no browser DLL: " + missing), {}};
+  return {Status::failure("no WebView2 runtime is registered"), {}};
 }
 
 EnvironmentResult createEnvironment(const std::string& userDataFolder,

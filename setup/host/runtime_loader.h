@@ -20,9 +20,10 @@ struct BrowserDllLocation {
   std::string path;                   // full path of EmbeddedBrowserWebView.dll
 };
 
-// The browser DLL of the installed runtime: the version folder of the
-// machine-wide registration, else of the per-user one, taken only from a
-// location whose version is present. The file itself is not checked.
+// The browser DLL of the installed runtime: below the version folder of the
+// first of the runtime gate's four locations whose version is present and
+// below whose folder the DLL exists. Failing, the message names the DLLs
+// that registrations pointed to in vain.
 BrowserDllLocation findBrowserDll();
 
 struct EnvironmentResult {

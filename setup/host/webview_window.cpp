@@ -280,6 +280,13 @@ void WebviewWindow::endLoop() {
 }
 
 void WebviewWindow::holdClose(bool held) {
+  // Greying the window menu's Close greys the caption's close button too and
+  // tells the user why nothing would happen; a close that still arrives
+  // (another program, a system that lets Alt+F4 through) waits in the gate.
+  if (window_) {
+    EnableMenuItem(GetSystemMenu(window_.get(), FALSE), SC_CLOSE,
+                   MF_BYCOMMAND | (held ? MF_GRAYED : MF_ENABLED));
+  }
   if (closeGate_.hold(held))
     loopEnded_ = true;
 }

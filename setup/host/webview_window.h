@@ -87,8 +87,9 @@ class WebviewWindow final : public ScriptTarget {
   // run() returns once the current message is handled; deferred while held.
   void endLoop();
 
-  // While held, the user's close and endLoop wait; releasing applies one
-  // that came meanwhile.
+  // While held, the window menu's Close item and the close button are
+  // greyed, and a close that still comes, like endLoop, waits; releasing
+  // enables them again and applies one that came meanwhile.
   void holdClose(bool held);
 
   // Closes the browser control, waits a few seconds at most for the browser

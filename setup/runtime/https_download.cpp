@@ -1,3 +1,4 @@
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -82,39 +83,57 @@ Status nextAddress(const HttpRequest& request, const Url& from, std::string& add
 
 }  // namespace
 
-Status downloadToFile(std::string_view url, HANDLE file, const DownloadLimits& limits) {
-  Deadline deadline(limits.timeLimit);
-  std::string address(url);
-  std::optional<Url> target = parseUrl(address);
+HttpsDownload::HttpsDownload(const DownloadLimits& limits)
+    : limits_(limits), deadline_(limits.timeLimit) {}
+
+HttpsDownload::~HttpsDownload() = default;
+
+Status HttpsDownload::start(std::string_view url) {
+  address_ = url;
+  std::optional<Url> target = parseUrl(address_);
   if (!target)
-    return failure(address, "not an http or https address");
+    return failure(address_, "not an http or https address");
   if (!winHttp())
     return Status::failure("WinHTTP is not available (winhttp.dll)");
-  InternetHandle session = HttpRequest::openSession(kUserAgent);
-  if (!session) {
+  session_ = HttpRequest::openSession(kUserAgent);
+  if (!session_) {
     DWORD error = GetLastError();
     return Status::failure("WinHttpOpen: " + winHttpMessage(error));
   }
   for (int redirects = 0;; ++redirects) {
-    HttpRequest request;
-    Status step = HttpRequest::open(session.get(), *target, request);
+    auto request = std::make_unique<HttpRequest>();
+    Status step = HttpRequest::open(session_.get(), *target, *request);
     if (step.ok())
-      step = request.exchange(deadline);
+      step = request->exchange(deadline_);
     if (!step.ok())
-      return failure(address, step.message());
-    DWORD status = request.status();
+      return failure(address_, step.message());
+    DWORD status = request->status();
     if (status == 200) {
-      Status body = copyBody(request, file, limits, deadline);
-      return body.ok() ? body : failure(address, body.message());
+      response_ = std::move(request);
+      return Status::success();
     }
     if (!isRedirectStatus(status))
-      return failure(address, "the server answered with status " + std::to_string(status));
+      return failure(address_, "the server answered with status " + std::to_string(status));
     if (redirects == kMaxRedirects)
-      return failure(address, "more than " + std::to_string(kMaxRedirects) + " redirects");
+      return failure(address_, "more than " + std::to_string(kMaxRedirects) + " redirects");
     Url from = *target;
-    if (Status next = nextAddress(request, from, address, *target); !next.ok())
-      return failure(address, next.message());
+    if (Status next = nextAddress(*request, from, address_, *target); !next.ok())
+      return failure(address_, next.message());
   }
+}
+
+Status HttpsDownload::copyBodyTo(HANDLE file) {
+  if (!response_)
+    return failure(address_, "no response to read");
+  Status body = copyBody(*response_, file, limits_, deadline_);
+  return body.ok() ? body : failure(address_, body.message());
+}
+
+Status downloadToFile(std::string_view url, HANDLE file, const DownloadLimits& limits) {
+  HttpsDownload download(limits);
+  if (Status answered = download.start(url); !answered.ok())
+    return answered;
+  return download.copyBodyTo(file);
 }
 
 }  // namespace vx

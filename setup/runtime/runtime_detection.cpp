@@ -6,8 +6,7 @@ namespace vx {
 bool webview2Installed() {
   // Machine-wide first: that is where a system-wide Evergreen install lives,
   // and where an uninstall leaves "0.0.0.0" behind.
-  for (const EdgeUpdateLocation* location :
-       {&kMachineEdgeUpdate, &kMachineNativeEdgeUpdate, &kUserWowEdgeUpdate, &kUserEdgeUpdate}) {
+  for (const EdgeUpdateLocation* location : kRuntimeLocations) {
     if (isPresentVersion(webview2Version(*location)))
       return true;
   }

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::string_view kBootstrapperPublisher = "Microsoft Corporation";
 
-Status download(BootstrapperFile& file, const BootstrapSettings& settings) {
-  if (Status created = file.createForWriting(); !created.ok())
-    return created;
-  return downloadToFile(settings.link, file.handle(), {settings.timeLimit, settings.maxBytes});
-}
-
 Status runSilently(BootstrapperFile& file) {
   StartedProgram bootstrapper = startProgram(file.path(), {"/silent", "/install"});
   // Started or not, the file need not stay held; the running image is the
@@ -39,9 +33,18 @@ Status installWebView2(const BootstrapSettings& settings) {
   // Never the working folder instead: that may well be the Downloads folder.
   if (temporary.empty())
     return Status::failure("the temporary folder is unknown");
+  HttpsDownload download({settings.timeLimit, settings.maxBytes});
+  // Nothing is written before the answer is a 200: a 404 or no network leaves
+  // a file of that name as it was.
+  if (Status answered = download.start(settings.link); !answered.ok())
+    return answered;
+  // Declared after the download, so that on every way out the file is
+  // removed before the response is closed.
   BootstrapperFile file(joinPath({temporary, kBootstrapperFileName}));
-  if (Status downloaded = download(file, settings); !downloaded.ok())
-    return downloaded;
+  if (Status created = file.createForWriting(); !created.ok())
+    return created;
+  if (Status copied = download.copyBodyTo(file.handle()); !copied.ok())
+    return copied;
   if (Status held = file.holdForReading(); !held.ok())
     return held;
   if (Status signedByMicrosoft =

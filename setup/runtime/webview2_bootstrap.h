@@ -19,9 +19,10 @@ struct BootstrapSettings {
 inline constexpr std::string_view kBootstrapperFileName = "MicrosoftEdgeWebview2Setup.exe";
 
 // Downloads the bootstrapper into the temporary folder (replacing a file left
-// there earlier), runs it with "/silent" "/install" once its signature proves
-// it is Microsoft's, and waits for it. Succeeds when it exits with status 0.
-// The file is gone afterwards, whatever happened.
+// there earlier, once the link has answered with 200), runs it with "/silent"
+// "/install" once its signature proves it is Microsoft's, and waits for it.
+// Succeeds when it exits with status 0. A file it wrote is gone afterwards,
+// whatever happened; without a 200 nothing is written or removed.
 Status installWebView2(const BootstrapSettings& settings);
 
 }  // namespace vx

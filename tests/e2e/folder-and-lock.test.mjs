@@ -3,11 +3,20 @@
 // and an installation that meets a locked program file: the page shows why
 // and offers to try again.
 import assert from "node:assert/strict";
-import { appendFileSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
+import { appendFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
-import { RUN_KEY, UNINSTALL_KEY, holdFile, registryKeys } from "../support/e2e-prefix-state.mjs";
+import {
+  RUN_KEY,
+  UNINSTALL_KEY,
+  endPrograms,
+  holdFile,
+  poll,
+  prefixState,
+  processesNamed,
+  registryKeys,
+} from "../support/e2e-prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -73,6 +82,35 @@ test("a folder picked in the folder browser gets its own VANTORIX folder, and th
   assert.deepEqual(entry.InstallLocation, { type: "REG_SZ", data: FOLDER });
   assert.ok(readFileSync(prefix.unixPath(EXE)).equals(image));
   await finishWithoutLaunch(prefix, session);
+});
+
+test("closing the window while the folder browser is open ends the folder browser with the setup", async (t) => {
+  const log = join(prefix.folder, "open-picker-run.json");
+  // The stand-in's folder browser stays open, together with a child of its
+  // own, until it is ended: a user who has not answered yet.
+  const session = await openSetup(t, prefix, {
+    env: { VX_FAKE_PS_HANG: "600000", VX_FAKE_PS_LOG: windowsPath(log) },
+  });
+  const { page, harness } = session;
+  t.after(() => endPrograms(prefix, "powershell.exe"));
+  await page.locator("#s1 button", { hasText: "Optionen" }).click();
+  await page.locator("#s2 button", { hasText: "Ändern" }).click();
+  await poll(async () => existsSync(log), { what: "the folder browser open" });
+  const { processId, childId } = JSON.parse(readFileSync(log, "utf8"));
+  const running = processesNamed(await prefixState(prefix), "powershell.exe").map((p) => p.pid);
+  assert.deepEqual(running.sort(), [processId, childId].sort());
+
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+  await poll(async () => processesNamed(await prefixState(prefix), "powershell.exe").length === 0, {
+    timeout: 15_000,
+    what: "no PowerShell left",
+  });
+  assert.deepEqual(
+    hostEvents(harness).filter((e) => e.event === "picked"),
+    [],
+    "the folder browser never answered",
+  );
 });
 
 test("a program file held open shows the locked-file message and the retry button; after release the retry succeeds", async (t) => {

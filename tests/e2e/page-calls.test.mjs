@@ -3,10 +3,13 @@
 // help link opens the product site through the shell, where no other
 // address may go.
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
 import { UNINSTALL_KEY, poll, registryKeys } from "../support/e2e-prefix-state.mjs";
 import { recordBrowser } from "../support/e2e-shell.mjs";
+import { windowsPath } from "../support/wine-prefix.mjs";
 import {
   createSetupPrefix,
   endsWithin,
@@ -66,6 +69,36 @@ test("calls with wrong arguments are rejected with the binding's or the decoder'
   assert.deepEqual(hostEvents(harness), []);
   assert.deepEqual(await registryKeys(prefix, UNINSTALL_KEY), { [UNINSTALL_KEY]: null });
   assert.ok(await page.isVisible("#s1"));
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
+
+test("a text holding NUL is refused before PowerShell or an installation starts", async (t) => {
+  const log = join(prefix.folder, "nul-powershell-run.json");
+  const session = await openSetup(t, prefix, {
+    env: { VX_FAKE_PS_PICK: "C:\\Gewählt", VX_FAKE_PS_LOG: windowsPath(log) },
+  });
+  const { page, harness, run } = session;
+  // Past the NUL, PowerShell's environment would hold a PSModulePath of the page's choosing.
+  const split = "C:\\x\u0000PSModulePath=C:\\evil";
+  const refused = { rejected: "function argument holds a NUL character" };
+  const calls = [
+    `setupPick(${JSON.stringify(split)})`,
+    `setupInstall(${JSON.stringify({ dir: split, desktop: true, startMenu: true })})`,
+    `setupInstall(${JSON.stringify({ dir: "C:\\Apps\u0000", autostart: true })})`,
+  ];
+  for (const call of calls) assert.deepEqual(await settle(page, call), refused, call);
+
+  // Whatever they would have started has had its time.
+  assert.equal(await endsWithin(run, 3000), false);
+  assert.equal(existsSync(log), false, "no PowerShell ran");
+  assert.deepEqual(hostEvents(harness), []);
+  assert.deepEqual(await registryKeys(prefix, UNINSTALL_KEY), { [UNINSTALL_KEY]: null });
+  assert.ok(await page.isVisible("#s1"));
+  // The same calls without the NUL still work: the picker answers.
+  await settle(page, `setupPick("C:\\\\x")`);
+  await poll(async () => hostEvents(harness).length > 0, { what: "the picker's answer" });
+  assert.deepEqual(hostEvents(harness), [{ event: "picked", payload: "C:\\Gewählt" }]);
   harness.closeWindow();
   await expectCleanEnd(prefix, session);
 });

@@ -133,6 +133,17 @@ TEST_CASE_FIXTURE(Fixture, "the child gets our whole environment with ours repla
   CHECK(r.entriesNamed("VX_PROCESS_NEW") == std::vector<std::string>{"VX_PROCESS_NEW="});
 }
 
+TEST_CASE_FIXTURE(Fixture, "a variable holding NUL fails the start and nothing runs") {
+  using namespace std::string_literals;
+  for (Variable variable : {Variable{"CK_START", "C:\\x\0PSModulePath=C:\\evil"s},
+                            Variable{"CK_START\0PSModulePath"s, "C:\\evil"}}) {
+    INFO(variable.name, "=", variable.value);
+    RunResult run = runHidden(picker({variable}));
+    CHECK_FALSE(run.status.ok());
+    CHECK_FALSE(fake::readRecord(log).has_value());
+  }
+}
+
 TEST_CASE_FIXTURE(Fixture, "exit status passes through") {
   for (DWORD status : {0u, 1u, 3u, 255u, 70000u}) {
     INFO(status);

@@ -56,50 +56,82 @@ struct ProbeInstalled {
 
 }  // namespace
 
-TEST_CASE("the browser DLL comes from the first registration whose version is present") {
+namespace {
+
+// A runtime's version folder under `root`, holding the browser DLL or not.
+std::string versionFolder(const TempDir& root, const std::string& name, bool withDll = true) {
+  std::string folder = root / name;
+  makeDirectory(folder);
+  if (withDll) {
+    makeDirectory(folder + "\\EBWebView");
+    makeDirectory(folder + "\\EBWebView\\x64");
+    writeFile(folder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll", "MZ");
+  }
+  return folder;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "the browser DLL comes from the first of the four registrations that is present and has it") {
+  TempDir root;
+  const std::string machine = versionFolder(root, "machine");
+  const std::string native = versionFolder(root, "native");
+  const std::string userWow = versionFolder(root, "user-wow");
+  const std::string user = versionFolder(root, "user");
+  const std::string emptied = versionFolder(root, "emptied", false);
+  using Entry = std::pair<std::optional<std::string>, std::optional<std::string>>;  // pv, folder
+  const Entry none{};
   struct Case {
     const char* name;
-    std::optional<std::string> machineVersion, machineFolder;
-    std::optional<std::string> nativeVersion, nativeFolder;
-    std::optional<std::string> userVersion, userFolder;
-    std::optional<std::string> folder;  // whose DLL is found; none: no runtime
+    Entry machine, native, userWow, user;  // in the gate's order
+    std::optional<std::string> folder;     // whose DLL is found; none: no runtime
   };
   const Case cases[] = {
       {"machine-wide 0.0.0.0 and a per-user runtime",
-       "0.0.0.0",
-       "C:\\Machine",
-       {},
-       {},
-       "121.0.1",
-       "C:\\User",
-       "C:\\User"},
-      {"machine-wide only", "120.0.1", "C:\\Machine", {}, {}, {}, {}, "C:\\Machine"},
-      {"both: machine-wide first",
-       "120.0.1",
-       "C:\\Machine",
-       {},
-       {},
-       "121.0.1",
-       "C:\\User",
-       "C:\\Machine"},
-      {"per-user only", {}, {}, {}, {}, "121.0.1", "C:\\User", "C:\\User"},
-      {"nothing", {}, {}, {}, {}, {}, {}, std::nullopt},
-      {"per-user 0.0.0.0 only", {}, {}, {}, {}, "0.0.0.0", "C:\\User", std::nullopt},
-      {"machine-wide in the 64-bit tree is not where the runtime registers",
-       {},
-       {},
-       "120.0.1",
-       "C:\\Native",
-       {},
-       {},
-       std::nullopt},
+       {"0.0.0.0", machine},
+       none,
+       none,
+       {"121.0.1", user},
+       user},
+      {"machine-wide only", {"120.0.1", machine}, none, none, none, machine},
+      {"both usual ones: machine-wide first",
+       {"120.0.1", machine},
+       none,
+       none,
+       {"121.0.1", user},
+       machine},
+      {"per-user only", none, none, none, {"121.0.1", user}, user},
+      {"nothing", none, none, none, none, std::nullopt},
+      {"per-user 0.0.0.0 only", none, none, none, {"0.0.0.0", user}, std::nullopt},
+      {"machine-wide in the native tree only", none, {"120.0.1", native}, none, none, native},
+      {"per-user in the 32-bit tree only", none, none, {"121.0.1", userWow}, none, userWow},
+      {"all four: in the gate's order",
+       {"120.0.1", machine},
+       {"120.0.2", native},
+       {"121.0.1", userWow},
+       {"121.0.2", user},
+       machine},
+      {"the native machine-wide one before the per-user ones",
+       none,
+       {"120.0.2", native},
+       {"121.0.1", userWow},
+       {"121.0.2", user},
+       native},
+      {"a machine-wide registration whose DLL is gone gives way to the user's",
+       {"120.0.1", emptied},
+       none,
+       none,
+       {"121.0.1", user},
+       user},
   };
   for (const Case& c : cases) {
     INFO(c.name);
     RuntimeRegistrations registrations;
-    registrations.add(kMachine, c.machineVersion, c.machineFolder);
-    registrations.add(kMachineNative, c.nativeVersion, c.nativeFolder);
-    registrations.add(kUser, c.userVersion, c.userFolder);
+    registrations.add(kMachine, c.machine.first, c.machine.second);
+    registrations.add(kMachineNative, c.native.first, c.native.second);
+    registrations.add(kUserWow, c.userWow.first, c.userWow.second);
+    registrations.add(kUser, c.user.first, c.user.second);
     BrowserDllLocation found = findBrowserDll();
     CHECK(found.status.ok() == c.folder.has_value());
     if (c.folder)

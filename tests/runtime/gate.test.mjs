@@ -224,6 +224,43 @@ test("a bootstrap that fails in any way ends in the failure box and Microsoft's 
   }
 });
 
+test("without a 200 a bootstrapper left by an earlier attempt stays as it was", async (t) => {
+  // Not ours to empty or remove: nothing was downloaded this time.
+  const stale = "a stale download of an earlier attempt";
+  mkdirSync(join(bootstrapperPath(), ".."), { recursive: true });
+  t.after(() => rmSync(bootstrapperPath(), { force: true }));
+  const cases = [
+    { name: "no server listening", serve: null },
+    {
+      name: "the link answers 404 after a while",
+      serve: (request, response) => {
+        // Meanwhile the request is out and the file must still be as it was.
+        setTimeout(() => response.writeHead(404).end("not here"), 3000);
+      },
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      browser.forget();
+      writeFileSync(bootstrapperPath(), stale);
+      const server = c.serve ? await startHttpsServer(serverCertificate, c.serve, PORT) : null;
+      t.after(() => server?.close());
+      const { record, env } = bootstrapperEnvironment("stale");
+      const run = prefix.start(SETUP, [], env);
+      await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);
+      if (server) {
+        await poll(async () => server.requests.length > 0, { what: "the request" });
+        assert.equal(readFileSync(bootstrapperPath(), "utf8"), stale, "while the answer is out");
+      }
+      await expectFailureWayOut("VANTORIX-Setup-loopback.exe", DOWNLOAD_PAGE);
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+      assert.deepEqual(bootstrapperRuns(record), []);
+      assert.equal(readFileSync(bootstrapperPath(), "utf8"), stale, "left as it was");
+      assert.equal(prefix.exists(`${folders.temp}VANTORIX-Setup-webview`), false);
+    });
+  }
+});
+
 test("a server that stalls or trickles cannot hold the gate past its time limit", async (t) => {
   const cases = [
     { name: "stalls after the request", serve: () => {} },

@@ -171,6 +171,33 @@ TEST_CASE("setupInstall with an undecodable record rejects and starts nothing") 
   CHECK(recorder.events().empty());
 }
 
+TEST_CASE(
+    "a folder or an opts member holding NUL is refused before the picker or an installation "
+    "starts") {
+  auto host = std::make_shared<FakeCallHost>();
+  auto calls = vx::setupCalls(host);
+  vx::test::EventRecorder recorder;
+  struct Case {
+    const char* name;
+    const char* arguments;
+  };
+  // Past the NUL, the environment block would carry a variable of the page's.
+  const Case cases[] = {
+      {"setupPick", R"(["C:\\x\u0000PSModulePath=C:\\evil"])"},
+      {"setupInstall", R"([{"dir":"C:\\x\u0000PSModulePath=C:\\evil","desktop":true}])"},
+      {"setupInstall", R"([{"dir":"D:\\Apps\u0000\\..\\Windows"}])"},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.name), " ", std::string(c.arguments));
+    vx::CallOutcome outcome = vx::test::callNamed(calls, c.name)(Json::parse(c.arguments));
+    CHECK_FALSE(outcome.ok);
+    CHECK(outcome.error == "function argument holds a NUL character");
+  }
+  CHECK(host->holds.empty());  // an installation would hold the close
+  CHECK(host->runPostedWork() == 0);
+  CHECK(recorder.events().empty());
+}
+
 TEST_CASE("setupClose ends the loop and resolves with null") {
   auto host = std::make_shared<FakeCallHost>();
   vx::CallOutcome outcome = vx::test::callNamed(vx::setupCalls(host), "setupClose")(Json::array());

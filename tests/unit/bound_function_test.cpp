@@ -70,6 +70,36 @@ TEST_CASE("an argument that does not decode rejects with the decoder's message")
   CHECK(runs == 0);
 }
 
+TEST_CASE("a text holding NUL anywhere in the arguments rejects and does not run") {
+  int runs = 0;
+  auto text = boundFunction([&](std::string) { ++runs; });
+  auto any = boundFunction([&](Json) { ++runs; });
+  struct Case {
+    vx::BoundFunction* function;
+    const char* arguments;
+  };
+  // JSON spells NUL as \u0000; each of these decodes, so only the NUL stops it.
+  const Case refused[] = {
+      {&text, R"(["C:\\x\u0000PSModulePath=C:\\evil"])"},
+      {&text, R"(["\u0000"])"},
+      {&text, R"(["D:\\Apps\u0000"])"},
+      {&any, R"([{"dir":"C:\\x\u0000y","desktop":true}])"},
+      {&any, R"([[1,["ok",{"deep":["\u0000"]}]]])"},
+  };
+  for (const Case& c : refused) {
+    INFO(c.arguments);
+    CallOutcome outcome = (*c.function)(args(c.arguments));
+    CHECK_FALSE(outcome.ok);
+    CHECK(outcome.error == "function argument holds a NUL character");
+  }
+  CHECK(runs == 0);
+  // Look-alikes are ordinary text.
+  CHECK(text(args(R"(["C:\\x\\0y"])")).ok);
+  CHECK(text(args(R"(["\u2400"])")).ok);
+  CHECK(any(args(R"([{"dir":"C:\\x","n":0,"b":false,"z":null}])")).ok);
+  CHECK(runs == 3);
+}
+
 TEST_CASE("the function's result settles the promise") {
   struct Case {
     const char* name;

@@ -66,6 +66,27 @@ TEST_CASE("environmentBlock ends each entry and the block with NUL") {
   CHECK(environmentBlock({}) == L"\0\0"s);
 }
 
+TEST_CASE("environmentBlock refuses a name or a value holding NUL") {
+  using namespace std::string_literals;
+  const std::vector<std::string> inherited = {"PATH=C:\\Windows", "PSModulePath=C:\\Modules"};
+  struct Case {
+    const char* name;
+    Variable ours;
+  };
+  // Each would reach the child as two variables, the second of the caller's choosing.
+  const Case cases[] = {
+      {"value", {"CK_START", "C:\\x\0PSModulePath=C:\\evil"s}},
+      {"value ending in NUL", {"CK_START", "C:\\x\0"s}},
+      {"name", {"CK_START\0PSModulePath"s, "C:\\evil"}},
+  };
+  for (const Case& c : cases) {
+    INFO(c.name);
+    CHECK_FALSE(environmentBlock(mergeEnvironment(inherited, {c.ours})).has_value());
+  }
+  CHECK(environmentBlock(mergeEnvironment(inherited, {{"CK_START", "C:\\x"}})) ==
+        L"PATH=C:\\Windows\0PSModulePath=C:\\Modules\0CK_START=C:\\x\0\0"s);
+}
+
 TEST_CASE("currentEnvironment holds what this process sets") {
   vx::test::ScopedVariable probe("VX_PROCESS_TEST_PROBE", "Grüße $x");
   std::vector<std::string> entries = currentEnvironment();

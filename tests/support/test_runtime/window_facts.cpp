@@ -42,6 +42,18 @@ Json workArea(HWND window) {
   return rectangle(info.rcWork);
 }
 
+// The window menu's Close item, which the caption's close button follows:
+// "enabled", "grayed", "disabled", or "missing". Asked from inside the
+// window's process, as only there the menu can be read.
+std::string closeMenuState(HWND window) {
+  UINT state = GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1))
+    return "missing";
+  if (state & MF_GRAYED)
+    return "grayed";
+  return state & MF_DISABLED ? "disabled" : "enabled";
+}
+
 }  // namespace
 
 Json windowFacts(HWND window, HWND view) {
@@ -71,6 +83,7 @@ Json windowFacts(HWND window, HWND view) {
         {"caption", (style & WS_CAPTION) == WS_CAPTION},
         {"sysMenu", (style & WS_SYSMENU) != 0},
         {"visible", (style & WS_VISIBLE) != 0}}},
+      {"closeMenu", closeMenuState(window)},
       {"icons", {{"big", icon(ICON_BIG, GCLP_HICON)}, {"small", icon(ICON_SMALL, GCLP_HICONSM)}}},
       // The window's own answers to WM_GETICON: what WM_SETICON gave it, never
       // its class's icons (the system may make ICON_SMALL2 from the big one).

@@ -7,8 +7,9 @@
 namespace vx::test_runtime {
 
 // title, client size and its place on the screen, outer rectangle, the style bits that decide
-// whether it can be resized or maximised, icons, the primary screen's size, and whether the
-// control's own window (view, may be null) has the keyboard focus.
+// whether it can be resized or maximised, the state of the window menu's Close item, icons, the
+// primary screen's size, and whether the control's own window (view, may be null) has the
+// keyboard focus.
 Json windowFacts(HWND window, HWND view);
 
 }  // namespace vx::test_runtime
