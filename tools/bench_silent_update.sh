@@ -1,20 +1,54 @@
 #!/bin/bash
-# Benchmark of the built setup program (builds nothing): times a silent update
-# of an installed copy under Wine, as the median of several runs, against its
-# floor (the 1.5 s pause plus seven 180 ms stage pauses), and reports how much
-# the setup program adds to the application image it carries. Prints
-# key=value lines. Times include starting the process under Wine.
-#   tools/bench_silent_update.sh [runs]      (default 7)
+# Benchmark of a built setup program: times a silent update of an installed
+# copy under Wine, as the median of several runs, against its floor (the
+# 1.5 s pause plus seven 180 ms stage pauses), and reports the download: the
+# setup program's size beside the application image it carries, and their
+# ratio. Times include starting the process under Wine. Where the build has
+# the test programs, it also times unpacking the carried image on its own
+# (the probe's median of inflating, and of inflating into a file as the
+# installation does). Prints key=value lines.
+#   tools/bench_silent_update.sh [--payload] [--build DIR] [runs]   (default 7 runs)
+# --build names the build to measure (default build/, as tools/build.sh
+# makes it); it builds nothing there. --payload measures a program carrying
+# an application of the real one's size instead, built for this in
+# build/bench-payload/ (reused while its sources are unchanged): the
+# build's application image padded to 9,009,152 bytes with the build
+# machine's cmake executable, real program code that packs as a real
+# application does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-7}
-setup=build/VANTORIX-Setup.exe
-image=build/setup/image/VANTORIX.exe
-for f in "$setup" "$image"; do
-  [ -f "$f" ] || { echo "missing $f: run tools/build.sh first" >&2; exit 2; }
-done
-
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
+source tools/build_steps.sh
+runs=7
+build=build
+payload=no
+while [ $# -gt 0 ]; do
+  case $1 in
+    --payload) payload=yes; shift ;;
+    --build) build=$2; shift 2 ;;
+    *) runs=$1; shift ;;
+  esac
+done
+probe=$build/test-support/probe-inflate.exe
+image=$build/setup/image/VANTORIX.exe
+[ -f "$image" ] || { echo "missing $image: run tools/build.sh first" >&2; exit 2; }
+
+if [ "$payload" = yes ]; then
+  padded=$build/bench-payload-image/VANTORIX.exe
+  mkdir -p "$(dirname "$padded")"
+  python3 tests/support/pad_image.py "$image" "$(command -v cmake)" 9009152 "$padded.new"
+  # Unchanged bytes keep their time stamp, so the second build stays as it is.
+  cmp -s "$padded.new" "$padded" && rm "$padded.new" || mv "$padded.new" "$padded"
+  image=$padded
+  payload_build=$build/bench-payload
+  vx_build_logged "$payload_build.log" . "$payload_build" vantorix_setup -- \
+    -DBUILD_TESTING=OFF "-DVANTORIX_IMAGE=$(realpath "$padded")" >&2 ||
+    { echo "the payload build failed (see $payload_build.log)" >&2; exit 1; }
+  build=$payload_build
+fi
+setup=$build/VANTORIX-Setup.exe
+[ -f "$setup" ] || { echo "missing $setup: run tools/build.sh first" >&2; exit 2; }
+
 scratch=$(mktemp -d)
 export WINEPREFIX="$scratch/wine" HOME="$scratch/home" WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
@@ -44,6 +78,9 @@ echo "silent_update_times_ms=$(IFS=,; echo "${times[*]}")"
 echo "silent_update_median_ms=$median"
 echo "silent_update_floor_ms=$floor"
 echo "silent_update_above_floor_ms=$(( median - floor ))"
-echo "setup_size_bytes=$setup_size"
 echo "image_size_bytes=$image_size"
-echo "setup_size_overhead_bytes=$(( setup_size - image_size ))"
+echo "setup_size_bytes=$setup_size"
+echo "setup_to_image_ratio=$(awk -v s="$setup_size" -v i="$image_size" 'BEGIN {printf "%.3f", s / i}')"
+if [ -f "$probe" ]; then
+  wine "$probe" "$(winepath -w "$(realpath "$setup")")" 'C:\inflated.exe' "$runs" | tr -d '\r'
+fi

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs what building and testing the setup program needs on a Debian
-# machine: the mingw-w64 cross compiler, Wine, a virtual display, the header
+# machine: the mingw-w64 cross compiler, zlib built for it (the program
+# unpacks its application image with it) and zopfli (the build packs the
+# image with it), Wine, a virtual display, the header
 # libraries, Chromium for the page tests, xwd for screenshots of the virtual
 # display in the end-to-end tests (with Wine's own fonts, whose Marlett draws
 # the window frames' caption buttons), openssl and osslsigncode for the test
@@ -13,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake make python3 unicode-data clang-format-14
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev zopfli
   wine wine64 fonts-wine xvfb xauth x11-apps
   nlohmann-json3-dev doctest-dev librsvg2-bin
   chromium fonts-noto-color-emoji

@@ -43,6 +43,8 @@ inline constexpr UserText kShortcutFailed{Shown::PageTranslated, "Verknüpfung f
 // The four ways an installation ends with an error, and a failure outside them.
 inline constexpr UserText kFolderNotMade{Shown::PageGerman, "Ordner {} lässt sich nicht anlegen: {}"};
 inline constexpr UserText kExecutableNotWritten{Shown::PageGerman, "VANTORIX.exe lässt sich nicht schreiben: {}"};
+// Why the executable was not written when the carried image does not unpack.
+inline constexpr UserText kSetupDamaged{Shown::PageGerman, "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter."};
 inline constexpr UserText kOldVersionLocked{Shown::PageGerman, "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"};
 inline constexpr UserText kUninstallEntryFailed{Shown::PageGerman, "Windows-Eintrag fehlgeschlagen: {}"};
 inline constexpr UserText kUnexpectedFailure{Shown::PageGerman, "Unerwarteter Fehler bei der Installation"};

@@ -5,6 +5,7 @@
 #include "common/handles.h"
 #include "common/path.h"
 #include "common/text.h"
+#include "engine/image_inflation.h"
 #include "engine/image_placement.h"
 
 namespace vx {
@@ -14,7 +15,6 @@ namespace {
 constexpr int kMoveAttempts = 10;
 constexpr int kFirstRetiringAttempt = 3;
 constexpr DWORD kPauseAfterFailedMoveMs = 400;
-constexpr DWORD kWriteChunk = 1 << 20;
 
 // Whether a move could take the new image: a file that has vanished (a
 // scanner's quarantine) or that another process holds against deletion makes
@@ -24,6 +24,50 @@ bool movable(const std::wstring& fresh) {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(file);
+}
+
+// The new image's file while it is written: removed again unless every
+// byte arrived.
+class FreshFile {
+ public:
+  explicit FreshFile(const std::string& path) : path_(toWide(path)) {}
+  FreshFile(const FreshFile&) = delete;
+  FreshFile& operator=(const FreshFile&) = delete;
+  ~FreshFile() {
+    if (complete_)
+      return;
+    file_.reset();
+    DeleteFileW(path_.c_str());
+  }
+  bool create() {
+    file_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file_);
+  }
+  HANDLE handle() const { return file_.get(); }
+  void completed() {
+    file_.reset();
+    complete_ = true;
+  }
+
+ private:
+  std::wstring path_;
+  FileHandle file_;
+  bool complete_ = false;
+};
+
+Status writeAll(const std::string& path, HANDLE file, std::span<const std::byte> bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+      DWORD error = GetLastError();
+      return windowsFailure(path, error);
+    }
+    if (written == 0)
+      return windowsFailure(path, ERROR_WRITE_FAULT);
+    bytes = bytes.subspan(written);
+  }
+  return Status::success();
 }
 
 // A copy retired for a move that then failed goes back to its name, unless
@@ -53,24 +97,18 @@ Status createFolder(const std::string& folder) {
   return windowsFailure(folder, error);
 }
 
-Status writeImage(const std::string& path, std::span<const std::byte> image) {
-  FileHandle file(CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
+Status writeImage(const std::string& path, const CarriedImage& image) {
+  FreshFile fresh(path);
+  if (!fresh.create()) {
     DWORD error = GetLastError();
     return windowsFailure(path, error);
   }
-  while (!image.empty()) {
-    DWORD chunk = image.size() < kWriteChunk ? static_cast<DWORD>(image.size()) : kWriteChunk;
-    DWORD written = 0;
-    if (!WriteFile(file.get(), image.data(), chunk, &written, nullptr)) {
-      DWORD error = GetLastError();
-      return windowsFailure(path, error);
-    }
-    if (written == 0)
-      return windowsFailure(path, ERROR_WRITE_FAULT);
-    image = image.subspan(written);
-  }
+  Status written = inflateImage(image, [&](std::span<const std::byte> piece) {
+    return writeAll(path, fresh.handle(), piece);
+  });
+  if (!written.ok())
+    return written;
+  fresh.completed();
   return Status::success();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // Putting the application's executable in place: the folder, the new image
 // beside the old one, and the move that replaces it.
-#include <cstddef>
-#include <span>
 #include <string>
 
+#include "common/carried_data.h"
 #include "common/status.h"
 
 namespace vx {
@@ -12,8 +11,11 @@ namespace vx {
 // Creates the folder with every missing parent; an existing folder is fine.
 Status createFolder(const std::string& folder);
 
-// Writes the whole image to `path`, creating or truncating the file.
-Status writeImage(const std::string& path, std::span<const std::byte> image);
+// Writes the image's bytes to `path`, creating or truncating the file, as
+// they are inflated. On any failure, a write's or the carried image's own
+// (inflateImage), the file is removed again: nothing half-written or damaged
+// is left for the move to take.
+Status writeImage(const std::string& path, const CarriedImage& image);
 
 // Moves `fresh` onto `target` in up to ten attempts, 400 ms apart. After a
 // failed attempt the old file is deleted if it can be and, from the third

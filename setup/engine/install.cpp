@@ -113,7 +113,8 @@ Status install(const InstallOptions& options, std::chrono::milliseconds shortcut
     return placed;
 
   announce(kRegistering);
-  std::uint64_t imageSize = applicationImage().size();
+  // The carried length: the stream it came in has been checked against it.
+  std::uint64_t imageSize = applicationImage().length;
   Status entry = writeUninstallEntry(
       uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
   if (!entry.ok())

@@ -23,8 +23,8 @@ std::span<const std::byte> resourceBytes(int id) {
 
 }  // namespace
 
-std::span<const std::byte> applicationImage() {
-  return resourceBytes(VX_IMAGE_RESOURCE_ID);
+CarriedImage applicationImage() {
+  return carriedImageFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
 std::string_view setupPageDocument() {

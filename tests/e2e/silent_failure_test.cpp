@@ -2,6 +2,7 @@
 
 #include <doctest/doctest.h>
 #include <string>
+#include <vector>
 
 #include "common/handles.h"
 #include "common/product.h"
@@ -12,9 +13,43 @@
 #include "support/install_fixture.h"
 #include "support/message_box.h"
 #include "support/registry_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
+
+namespace {
+
+// A copy of the build's setup program in `folder` whose carried image has one
+// byte flipped in the middle of its stream, as a damaged download has it.
+std::string damagedSetupIn(const std::string& folder) {
+  std::string program = readFile(buildPath("VANTORIX-Setup.exe"));
+  std::string carried = readFile(buildPath("setup/image/VANTORIX.exe.carried"));
+  size_t at = program.find(carried);
+  REQUIRE(at != std::string::npos);
+  program[at + carried.size() / 2] ^= 0x20;
+  std::string path = folder + "\\VANTORIX-Setup.exe";
+  writeFile(path, program);
+  return path;
+}
+
+// The failure box shows the installation's message, waits for the user, and
+// once dismissed the setup program ends with status 0, having started nothing.
+void expectFailureBox(RunningProgram& setup, const std::string& message) {
+  FoundBox box = waitForMessageBox(setup);
+  REQUIRE(box.window);
+  CHECK(box.caption == "VANTORIX Update");
+  const std::string expected = "Das VANTORIX-Update ist fehlgeschlagen:\n\n" + message +
+                               "\n\nLade das Setup auf " + std::string(kWebsite) + " neu herunter.";
+  CHECK(withoutCarriageReturns(box.text) == expected);
+  CHECK(setup.running());  // waits for the user
+
+  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+  CHECK(setup.wait(10000) == 0);
+  CHECK(celdrikRunning().empty());
+}
+
+}  // namespace
 
 TEST_CASE("a failed silent update says so in one message box and starts nothing") {
   CleanProfile profile;
@@ -27,20 +62,8 @@ TEST_CASE("a failed silent update says so in one message box and starts nothing"
   REQUIRE(lock);
 
   RunningProgram setup(buildPath("VANTORIX-Setup.exe"), "--silent");
-  FoundBox box = waitForMessageBox(setup);
-  REQUIRE(box.window);
-  CHECK(box.caption == "VANTORIX Update");
-  const std::string expected =
-      "Das VANTORIX-Update ist fehlgeschlagen:\n\n"
-      "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"
-      "\n\nLade das Setup auf " +
-      std::string(kWebsite) + " neu herunter.";
-  CHECK(withoutCarriageReturns(box.text) == expected);
-  CHECK(setup.running());  // waits for the user
-
-  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
-  CHECK(setup.wait(10000) == 0);
-  CHECK(celdrikRunning().empty());
+  expectFailureBox(setup,
+                   "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
   lock.reset();
   CHECK(readFile(folder + "\\VANTORIX.exe") == "locked version");
 }
@@ -51,18 +74,22 @@ TEST_CASE("an exception inside the silent update ends in the failure box, not in
   // The staged test build throws once the registering stage is announced.
   RunningProgram setup(buildPath("test-support/VANTORIX-Setup-staged.exe"),
                        "--silent --fail-at=55");
-  FoundBox box = waitForMessageBox(setup);
-  REQUIRE(box.window);
-  CHECK(box.caption == "VANTORIX Update");
-  const std::string expected =
-      "Das VANTORIX-Update ist fehlgeschlagen:\n\n"
-      "Fehler mit Absicht bei 55 %"
-      "\n\nLade das Setup auf " +
-      std::string(kWebsite) + " neu herunter.";
-  CHECK(withoutCarriageReturns(box.text) == expected);
-
-  PostMessageW(box.window, WM_COMMAND, IDOK, 0);
-  CHECK(setup.wait(10000) == 0);
-  CHECK(celdrikRunning().empty());
+  expectFailureBox(setup, "Fehler mit Absicht bei 55 %");
   CHECK_FALSE(keyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"));
+}
+
+TEST_CASE("a damaged setup program fails its silent update in the box and keeps the program") {
+  CleanProfile profile;
+  ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
+  std::string folder = profile.temp() / "Local\\Programs\\VANTORIX";
+  makeDirectory(folder);
+  std::string earlier = readFile(copyStandIn(folder, "VANTORIX.exe"));
+  makeDirectory(profile.temp() / "Downloads");
+
+  RunningProgram setup(damagedSetupIn(profile.temp() / "Downloads"), "--silent");
+  expectFailureBox(setup,
+                   "VANTORIX.exe lässt sich nicht schreiben: "
+                   "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter.");
+  CHECK(entriesOf(folder) == std::vector<std::string>{"VANTORIX.exe"});
+  CHECK(readFile(folder + "\\VANTORIX.exe") == earlier);
 }

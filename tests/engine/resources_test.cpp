@@ -21,7 +21,7 @@ TEST_CASE("the carried documents equal the build's files byte for byte") {
     const char* file;
   };
   const Carried carried[] = {
-      {VX_IMAGE_RESOURCE_ID, "setup/image/VANTORIX.exe"},
+      {VX_IMAGE_RESOURCE_ID, "setup/image/VANTORIX.exe.carried"},
       {VX_PAGE_RESOURCE_ID, "setup/page/setup.html"},
   };
   SetupImage image;
@@ -38,4 +38,14 @@ TEST_CASE("the carried documents equal the build's files byte for byte") {
                   difference.first - data.begin());
     CHECK(languages(image.get(), RT_RCDATA, row.id) == std::vector<int>{kUsEnglish});
   }
+}
+
+TEST_CASE("the carried image says the length of the application it was packed from") {
+  SetupImage image;
+  std::string_view carried = resourceData(image.get(), RT_RCDATA, VX_IMAGE_RESOURCE_ID);
+  std::string application = vx::test::readFile(buildPath("setup/image/VANTORIX.exe"));
+  REQUIRE(!application.empty());
+  CHECK(readAt<std::uint64_t>(carried, 0) == application.size());
+  // Packed, not carried as it is: the stand-in's code packs to well under its size.
+  CHECK(carried.size() < application.size() * 3 / 4);
 }

@@ -3,7 +3,7 @@
 // program's PATH, its page ready in Chromium, the events the host sent, and
 // the checks every way out of the program has to pass.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { knownFolders } from "./e2e-prefix-state.mjs";
@@ -19,6 +19,21 @@ export const IMAGE_FILE = join(buildDir, "setup", "image", "VANTORIX.exe");
 
 export function applicationImage() {
   return readFileSync(IMAGE_FILE);
+}
+
+/**
+ * A copy of the build's setup program, written to `file`, whose carried image
+ * has one byte flipped in the middle of its stream, as a damaged download
+ * would have it.
+ */
+export function writeDamagedSetup(file) {
+  const program = readFileSync(join(buildDir, "VANTORIX-Setup.exe"));
+  const carried = readFileSync(`${IMAGE_FILE}.carried`);
+  const at = program.indexOf(carried);
+  assert.ok(at > 0, "the carried image lies in the setup program as the build packed it");
+  assert.equal(program.indexOf(carried, at + 1), -1);
+  program[at + Math.floor(carried.length / 2)] ^= 0x20;
+  writeFileSync(file, program);
 }
 
 /** A fresh prefix for one test file, its Wine server kept running until remove(). */
@@ -57,13 +72,17 @@ export function fakePowerShell(variables = {}) {
  * and waits until its page has loaded and shows the host's setup information.
  * @param {import("node:test").TestContext} t
  * @param {import("./wine-prefix.mjs").WinePrefix} prefix
- * @param {{ env?: object, args?: string[], fail?: string, cwd?: string }} [options] env
- *   comes on top of fakePowerShell(); cwd is the program's current folder
+ * @param {{ env?: object, args?: string[], fail?: string, cwd?: string, program?: string }} [options]
+ *   env comes on top of fakePowerShell(); cwd is the program's current folder;
+ *   program (a Unix path) runs in place of the build's setup program
  */
-export async function openSetup(t, prefix, { env = {}, args, fail, cwd } = {}) {
+export async function openSetup(t, prefix, { env = {}, args, fail, cwd, program } = {}) {
   const harness = await startRuntimeHarness();
   t.after(() => harness.close());
-  const run = harness.runSetup(prefix, { args, fail, cwd, env: { ...fakePowerShell(), ...env } });
+  const options = { args, fail, cwd, env: { ...fakePowerShell(), ...env } };
+  const run = program
+    ? harness.runProgram(prefix, program, options)
+    : harness.runSetup(prefix, options);
   const page = await harness.waitForPage();
   page.setDefaultTimeout(60_000);
   await page.waitForFunction(() => document.getElementById("ver").textContent !== "");

@@ -1,0 +1,152 @@
+// The carried image as the build packs it, unpacked by an installation: whole
+// images land byte for byte, and a damaged one never reaches the executable.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <doctest/doctest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/install.h"
+#include "engine/installed_path.h"
+#include "support/build_paths.h"
+#include "support/install_fixture.h"
+#include "support/registry_fixture.h"
+#include "support/temp_dir.h"
+#include "support/test_image.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+const std::string kDamaged =
+    "VANTORIX.exe lässt sich nicht schreiben: "
+    "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter.";
+
+// A test image the build made, beside its packed form.
+struct BuiltImage {
+  std::string raw;
+  std::vector<std::byte> packed;
+};
+
+BuiltImage builtImage(const std::string& name) {
+  std::string file = buildPath("test-support/carried/" + name + ".exe");
+  std::string packed = readFile(file + ".carried");
+  REQUIRE(packed.size() > 8);
+  std::vector<std::byte> bytes(packed.size());
+  std::memcpy(bytes.data(), packed.data(), packed.size());
+  return {readFile(file), std::move(bytes)};
+}
+
+// Restores the small default image whichever way a test ends.
+struct CarriedForTest {
+  explicit CarriedForTest(std::vector<std::byte> packed) { useCarried(std::move(packed)); }
+  ~CarriedForTest() { useImage(patternImage(5 * 1024 + 321)); }
+};
+
+}  // namespace
+
+TEST_CASE("images packed by the build install byte for byte, sized by their carried length") {
+  struct Case {
+    const char* name;
+    size_t size;
+  };
+  const Case cases[] = {{"empty", 0}, {"one-byte", 1}, {"application-size", 9009152}};
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    CleanProfile profile;
+    EventRecorder recorder;
+    BuiltImage image = builtImage(c.name);
+    REQUIRE(image.raw.size() == c.size);
+    // The stream is what the program carries; its length alone says nothing.
+    REQUIRE(image.packed.size() != c.size + 8);
+    CarriedForTest carried(image.packed);
+    std::string folder = profile.temp() / "VANTORIX";
+
+    REQUIRE(install(InstallOptions{folder, false, false, false}).ok());
+
+    std::string exe = folder + "\\VANTORIX.exe";
+    CHECK(fileSize(exe) == static_cast<long long>(c.size));
+    CHECK(readFile(exe) == image.raw);
+    CHECK_FALSE(exists(exe + ".neu"));
+    CHECK(readValue(kEntry, "EstimatedSize").number == c.size / 1024);
+    nlohmann::json checks = recorder.named("checks").at(0).payload;
+    CHECK(checks.at(0) == nlohmann::json{{"name", "VANTORIX.exe installiert"}, {"ok", true}});
+  }
+}
+
+TEST_CASE(
+    "a damaged carried image ends the run at the copying stage and never reaches the "
+    "executable path") {
+  using Damage = std::function<void(std::vector<std::byte>&)>;
+  auto flipAt = [](size_t fromEnd) {
+    return Damage([fromEnd](std::vector<std::byte>& b) { b[b.size() - fromEnd] ^= std::byte{1}; });
+  };
+  auto cutBy = [](size_t bytes) {
+    return Damage([bytes](std::vector<std::byte>& b) { b.resize(b.size() - bytes); });
+  };
+  auto lengthPlus = [](std::int64_t delta) {
+    return Damage([delta](std::vector<std::byte>& b) {
+      std::uint64_t length = 0;
+      std::memcpy(&length, b.data(), 8);  // little-endian, as the machine
+      length += static_cast<std::uint64_t>(delta);
+      std::memcpy(b.data(), &length, 8);
+    });
+  };
+  struct Case {
+    const char* what;
+    const char* image;
+    Damage damage;
+  };
+  const Case cases[] = {
+      {"a byte flipped in the middle of the stream", "application-size",
+       [](std::vector<std::byte>& b) { b[b.size() / 2] ^= std::byte{0x20}; }},
+      {"a byte flipped in the stream's check", "application-size", flipAt(2)},
+      {"a byte flipped in the one byte's stream", "one-byte", flipAt(6)},
+      {"the stream cut in half", "application-size",
+       [](std::vector<std::byte>& b) { b.resize(b.size() / 2); }},
+      {"the stream's check cut off", "application-size", cutBy(4)},
+      {"the one byte's check cut off", "one-byte", cutBy(4)},
+      {"a carried length one byte short", "application-size", lengthPlus(-1)},
+      {"a carried length one byte long", "application-size", lengthPlus(1)},
+      {"a length carried for an empty image", "empty", lengthPlus(1)},
+      {"bytes after the stream's end", "one-byte",
+       [](std::vector<std::byte>& b) { b.push_back(std::byte{0}); }},
+  };
+  for (const Case& c : cases) {
+    for (bool earlier : {false, true}) {
+      std::string name = std::string(c.what) + (earlier ? ", over an earlier version" : ", fresh");
+      INFO(name);
+      CleanProfile profile;
+      EventRecorder recorder;
+      BuiltImage image = builtImage(c.image);
+      c.damage(image.packed);
+      CarriedForTest carried(image.packed);
+      std::string folder = profile.temp() / "VANTORIX";
+      std::string exe = folder + "\\VANTORIX.exe";
+      if (earlier) {
+        makeDirectory(folder);
+        writeFile(exe, "the earlier version");
+      }
+      std::string before = installedPath().get();
+
+      Status result = install(InstallOptions{folder, false, false, false});
+
+      REQUIRE_FALSE(result.ok());
+      CHECK(result.message() == kDamaged);
+      CHECK(recorder.named("progress").back().payload["pct"] == 30);
+      CHECK_FALSE(exists(exe + ".neu"));
+      if (earlier)
+        CHECK(readFile(exe) == "the earlier version");
+      else
+        CHECK_FALSE(exists(exe));
+      CHECK(entriesOf(folder).size() == (earlier ? 1u : 0u));
+      CHECK(installedPath().get() == before);
+      CHECK_FALSE(keyExists(kEntry));
+    }
+  }
+}
