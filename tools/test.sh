@@ -11,26 +11,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 status=0
-# Processor seconds used by the processes this script has waited for (Wine's
-# server and services, which detach themselves, are not among them), into
-# $waited. times must run in this shell: in a subshell it counts nothing.
-cpu_note=$(mktemp)
-trap 'rm -f "$cpu_note"' EXIT
-note_waited_cpu() {
-  times >"$cpu_note"
-  waited=$(awk 'END { split($1, u, /[ms]/); split($2, s, /[ms]/); print u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_note")
+# Processor seconds the whole machine has spent working since it started
+# (all cores; Wine's server and the processes it starts count too), into $busy.
+note_busy() {
+  busy=$(awk -v hz="$(getconf CLK_TCK)" '/^cpu / { printf "%.0f", ($2 + $3 + $4 + $7 + $8 + $9) / hz }' /proc/stat)
 }
+cores=$(nproc)
 # phase NAME COMMAND...: runs the command, notes a failure, says how long it
-# took and the processor time it used: a phase that uses far less than its
-# time on both cores waits more than it works.
+# took and how busy the machine's cores were meanwhile: a part that keeps
+# them far from full waits more than it works.
 phase() {
   local name=$1 start=$SECONDS before
   shift
-  note_waited_cpu
-  before=$waited
+  note_busy
+  before=$busy
   "$@" || status=1
-  note_waited_cpu
-  echo "== $name: $((SECONDS - start)) s, processor $(awk -v a="$waited" -v b="$before" 'BEGIN { printf "%d", a - b }') s"
+  note_busy
+  local took=$((SECONDS - start))
+  echo "== $name: $took s, cores busy $(((busy - before) * 100 / (took * cores > 0 ? took * cores : 1))) %"
 }
 phase build tools/build.sh
 phase format tools/check_format.sh
