@@ -3,10 +3,13 @@
 // registered the way the WebView2 runtime registers itself per user.
 import { execFile, spawn } from "node:child_process";
 import {
+  closeSync,
   copyFileSync,
   existsSync,
   mkdirSync,
   mkdtempSync,
+  openSync,
+  readFileSync,
   readdirSync,
   readlinkSync,
   rmSync,
@@ -128,17 +131,41 @@ export class WinePrefix {
    * otherwise: they inherit that program's output and, with the server kept
    * running, would keep a pipe of ours open for good.
    */
-  startServices() {
-    return new Promise((resolve, reject) => {
-      const boot = spawn("wine", ["wineboot"], {
-        env: { ...process.env, ...this.env },
-        stdio: "ignore",
-      });
-      boot.on("exit", (code) =>
-        code === 0 ? resolve() : reject(new Error(`wineboot ended with status ${code}`)),
+  async startServices() {
+    // Seen once in a whole test run: wineboot in a fresh copy ended with
+    // status 1 and every test of that file failed in its hook. A second
+    // start is what a user would do; the first one's words are kept in the
+    // test's output so that the cause can be found.
+    const first = await this.bootOnce();
+    if (first.code === 0) return;
+    process.stderr.write(
+      `wineboot ended with status ${first.code}, starting it again:\n${first.said}\n`,
+    );
+    const second = await this.bootOnce();
+    if (second.code !== 0)
+      throw new Error(
+        `wineboot ended with status ${second.code} twice:\n${first.said}\n${second.said}`,
       );
-      boot.on("error", reject);
-    });
+  }
+
+  // One wineboot; what it says goes to a file, not to a pipe of ours, which
+  // the services it starts would hold open for as long as they live.
+  async bootOnce() {
+    const log = join(this.folder, "wineboot.log");
+    const out = openSync(log, "w");
+    try {
+      const code = await new Promise((resolve, reject) => {
+        const boot = spawn("wine", ["wineboot"], {
+          env: { ...process.env, ...this.env, WINEDEBUG: "err+all" },
+          stdio: ["ignore", out, out],
+        });
+        boot.on("exit", (status) => resolve(status));
+        boot.on("error", reject);
+      });
+      return { code, said: readFileSync(log, "utf8").trim() };
+    } finally {
+      closeSync(out);
+    }
   }
 
   /**
