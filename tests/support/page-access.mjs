@@ -22,9 +22,15 @@ export async function settle(page) {
   });
 }
 
+// Only violations and undecided findings are looked at; the passing and
+// inapplicable ones then carry one node each instead of every node, which
+// takes about half the scan's time.
 export async function axeScan(page) {
   await settle(page);
-  return new AxeBuilder({ page }).withTags(WCAG_TAGS).analyze();
+  return new AxeBuilder({ page })
+    .withTags(WCAG_TAGS)
+    .options({ resultTypes: ["violations", "incomplete"] })
+    .analyze();
 }
 
 // One line per failing node: rule id, element, and axe's reasons.
