@@ -7,6 +7,7 @@ import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
 import { expectCleanEnd } from "../support/e2e-session.mjs";
+import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/host-window.mjs";
 import { decodePng } from "../support/png.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
@@ -50,24 +51,12 @@ test("the setup window shows its page, and closing it ends the program cleanly",
   assert.match(environment.userDataFolder, /\\VANTORIX-Setup-webview$/);
   assert.ok(prefix.exists(environment.userDataFolder));
 
-  const window = await harness.windowState();
-  assert.equal(window.title, "VANTORIX Setup");
-  assert.deepEqual(window.client, { width: 800, height: 560 });
-  assert.equal(window.style.thickFrame, false);
-  assert.equal(window.style.maximizeBox, false);
-  assert.deepEqual(window.icons, { big: true, small: true });
-  assert.deepEqual(
-    { left: window.rect.left, top: window.rect.top },
-    { left: (window.screen.width - 800) / 2, top: (window.screen.height - 560) / 2 },
-  );
-  const [bounds] = harness.recordsOf("bounds").slice(-1);
-  assert.deepEqual(bounds, { kind: "bounds", left: 0, top: 0, right: 800, bottom: 560 });
-
-  const settings = new Map(harness.recordsOf("setting").map((s) => [s.name, s]));
-  for (const name of ["AreDevToolsEnabled", "AreDefaultContextMenusEnabled"]) {
-    assert.equal(settings.get(name)?.value, false, name);
-    assert.equal(settings.get(name).beforeNavigation, true, name);
-  }
+  const window = await expectWindowAsAsked(harness, {
+    title: "VANTORIX Setup",
+    width: 800,
+    height: 560,
+    fixed: true,
+  });
 
   // Every init script was confirmed before the page was loaded.
   const navigations = harness.recordsOf("navigateToString");
@@ -150,12 +139,13 @@ test("on a runtime with only the base interfaces the setup still shows its page 
     assert.ok(refused.includes(iid), `the host asked for ${name}`);
   }
   const settings = harness.recordsOf("setting");
-  assert.deepEqual(Object.fromEntries(settings.map((s) => [s.name, s.value])), {
-    AreDevToolsEnabled: false,
-    AreDefaultContextMenusEnabled: false,
-    IsStatusBarEnabled: false,
-    IsZoomControlEnabled: false,
-  });
+  const withoutSettings3 = Object.entries(CONTROL_SETTINGS).filter(
+    ([name]) => name !== "AreBrowserAcceleratorKeysEnabled",
+  );
+  assert.deepEqual(
+    Object.fromEntries(settings.map((s) => [s.name, s.value])),
+    Object.fromEntries(withoutSettings3),
+  );
   assert.ok(settings.every((s) => s.beforeNavigation));
   assert.deepEqual(harness.recordsOf("defaultBackgroundColor"), []);
   assert.deepEqual(harness.recordsOf("allowExternalDrop"), []);
