@@ -25,6 +25,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
+import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
 import { windowsPath } from "../support/wine-prefix.mjs";
 
 await ownDisplay();
@@ -55,6 +56,7 @@ async function finishWithoutLaunch(prefix, session) {
 }
 
 test("a folder picked in the folder browser gets its own VANTORIX folder, and the installation lands there", async (t) => {
+  const started = new Date();
   const log = join(prefix.folder, "picker-run.json");
   const session = await openSetup(t, prefix, {
     env: { VX_FAKE_PS_PICK: PICKED, VX_FAKE_PS_LOG: windowsPath(log) },
@@ -78,8 +80,13 @@ test("a folder picked in the folder browser gets its own VANTORIX folder, and th
   await page.locator("#s2 button", { hasText: "Installieren" }).click();
   await page.waitForSelector("#s4.on");
   assert.deepEqual(await checklist(page), WITH_SHORTCUTS);
-  const entry = (await registryKeys(prefix, UNINSTALL_KEY))[UNINSTALL_KEY];
-  assert.deepEqual(entry.InstallLocation, { type: "REG_SZ", data: FOLDER });
+  assertUninstallEntry((await registryKeys(prefix, UNINSTALL_KEY))[UNINSTALL_KEY], {
+    since: started,
+    exe: EXE,
+    folder: FOLDER,
+    site: await page.evaluate(() => info.site),
+    kib: Math.floor(image.length / 1024),
+  });
   assert.ok(readFileSync(prefix.unixPath(EXE)).equals(image));
   await finishWithoutLaunch(prefix, session);
 });
@@ -147,6 +154,7 @@ test("a program file held open shows the locked-file message and the retry butto
 });
 
 test("a relative folder typed on the page goes under the program's current folder and is written in full; the field keeps what was typed", async (t) => {
+  const started = new Date();
   const downloads = join(prefix.folder, "Downloads");
   mkdirSync(downloads);
   const folder = `${windowsPath(downloads)}\\Apps\\VANTORIX`;
@@ -162,11 +170,13 @@ test("a relative folder typed on the page goes under the program's current folde
   assert.equal(await page.inputValue("#dir"), "Apps");
   assert.deepEqual(hostEvents(harness).at(-1), { event: "done", payload: exe });
   const keys = await registryKeys(prefix, UNINSTALL_KEY, RUN_KEY);
-  const entry = keys[UNINSTALL_KEY];
-  assert.deepEqual(
-    [entry.InstallLocation.data, entry.DisplayIcon.data, entry.UninstallString.data],
-    [folder, `${exe},0`, `"${exe}" --uninstall`],
-  );
+  assertUninstallEntry(keys[UNINSTALL_KEY], {
+    since: started,
+    exe,
+    folder,
+    site: await page.evaluate(() => info.site),
+    kib: Math.floor(image.length / 1024),
+  });
   assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
   assert.ok(readFileSync(join(downloads, "Apps", "VANTORIX", "VANTORIX.exe")).equals(image));
   await finishWithoutLaunch(prefix, session);

@@ -8,6 +8,7 @@ import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
 import { poll } from "../support/e2e-prefix-state.mjs";
 import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
+import { expectWindowAsAsked } from "../support/host-window.mjs";
 import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 
 await ownDisplay();
@@ -178,43 +179,14 @@ test("navigations and windows the page starts are refused; the host's document s
   await expectRuntimeLeftClean(harness, run);
 });
 
+// The setup program's window (tests/e2e/window.test.mjs) is checked with the
+// same expectations; it is made with its fixed frame, while the window host
+// makes a frame that can be resized and fixes it afterwards when asked.
 test("the window: centred, its client area as asked, fixed frame only when asked", async (t) => {
   for (const fixed of [false, true]) {
     await t.test(fixed ? "fixed" : "resizable", async (t) => {
       const { harness, run, page } = await startHost(t, fixed ? ["fixed"] : []);
-      const window = await harness.windowState();
-      assert.equal(window.title, "Window host");
-      assert.deepEqual(window.client, { width: 640, height: 400 });
-      assert.deepEqual(
-        { left: window.rect.left, top: window.rect.top },
-        { left: (window.screen.width - 640) / 2, top: (window.screen.height - 400) / 2 },
-      );
-      assert.equal(window.style.thickFrame, !fixed);
-      assert.equal(window.style.maximizeBox, !fixed);
-      assert.equal(window.style.visible, true);
-      assert.deepEqual(window.icons, { big: true, small: true });
-      const [bounds] = harness.recordsOf("bounds").slice(-1);
-      assert.deepEqual(bounds, { kind: "bounds", left: 0, top: 0, right: 640, bottom: 400 });
-
-      const settings = Object.fromEntries(
-        harness.recordsOf("setting").map((s) => [s.name, s.value]),
-      );
-      assert.deepEqual(settings, {
-        AreDevToolsEnabled: false,
-        AreDefaultContextMenusEnabled: false,
-        IsStatusBarEnabled: false,
-        IsZoomControlEnabled: false,
-        AreBrowserAcceleratorKeysEnabled: false,
-      });
-      assert.ok(harness.recordsOf("moveFocus").length >= 1, "the page gets the focus");
-      assert.equal(harness.recordsOf("allowExternalDrop").at(-1)?.value, false);
-      assert.deepEqual(harness.recordsOf("defaultBackgroundColor").at(-1), {
-        kind: "defaultBackgroundColor",
-        a: 255,
-        r: 8,
-        g: 7,
-        b: 15,
-      });
+      await expectWindowAsAsked(harness, { title: "Window host", width: 640, height: 400, fixed });
       await settle(page, "end()");
       await expectRuntimeLeftClean(harness, run);
       const kinds = harness.records.map((r) => r.kind);

@@ -23,17 +23,13 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
+import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;
 const image = applicationImage();
-
-function localDate(date) {
-  const two = (n) => String(n).padStart(2, "0");
-  return `${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}`;
-}
 
 const CHECKLIST = [
   "VANTORIX.exe installiert",
@@ -63,7 +59,7 @@ async function applicationWindows() {
 }
 
 test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {
-  const dayBefore = localDate(new Date());
+  const started = new Date();
   const session = await openSetup(t, shared.prefix);
   const { page, harness } = session;
 
@@ -100,22 +96,12 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
   const site = await page.evaluate(() => info.site);
   const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
   const text = (data) => ({ type: "REG_SZ", data });
-  const dword = (data) => ({ type: "REG_DWORD", data });
-  const entry = keys[UNINSTALL_KEY];
-  assert.ok([dayBefore, localDate(new Date())].includes(entry?.InstallDate?.data), "InstallDate");
-  assert.deepEqual(entry, {
-    DisplayName: text("VANTORIX"),
-    DisplayVersion: text("2.2.0"),
-    Publisher: text("Welmo"),
-    DisplayIcon: text(`${installedExe()},0`),
-    InstallLocation: text(installFolder()),
-    UninstallString: text(`"${installedExe()}" --uninstall`),
-    URLInfoAbout: text(site),
-    HelpLink: text(`${site}/#anleitung`),
-    InstallDate: entry.InstallDate,
-    EstimatedSize: dword(Math.floor(image.length / 1024)),
-    NoModify: dword(1),
-    NoRepair: dword(1),
+  assertUninstallEntry(keys[UNINSTALL_KEY], {
+    since: started,
+    exe: installedExe(),
+    folder: installFolder(),
+    site,
+    kib: Math.floor(image.length / 1024),
   });
   assert.deepEqual(keys[RUN_KEY].VANTORIX, text(`"${installedExe()}"`));
   assert.ok(

@@ -13,6 +13,7 @@
 #include "engine/running_instances.h"
 #include "support/build_paths.h"
 #include "support/child_process.h"
+#include "support/expected_uninstall_entry.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/scoped_environment.h"
@@ -49,37 +50,16 @@ struct EarlierInstallation {
 };
 
 void checkUninstallEntry(const std::string& folder, const std::string& exe, DWORD size) {
-  struct Expected {
-    const char* name;
-    std::optional<std::string> text;  // REG_SZ when set, else REG_DWORD
-    DWORD number;
-  };
-  const std::string site(kWebsite);
-  const Expected values[] = {
-      {"DisplayName", "VANTORIX", 0},
-      {"DisplayVersion", "2.2.0", 0},
-      {"Publisher", "Welmo", 0},
-      {"DisplayIcon", exe + ",0", 0},
-      {"InstallLocation", folder, 0},
-      {"UninstallString", "\"" + exe + "\" --uninstall", 0},
-      {"URLInfoAbout", site, 0},
-      {"HelpLink", site + "/#anleitung", 0},
-      {"EstimatedSize", std::nullopt, size / 1024},
-      {"NoModify", std::nullopt, 1},
-      {"NoRepair", std::nullopt, 1},
-  };
-  for (const Expected& v : values) {
-    INFO(std::string(v.name));
-    RegValue got = readValue(kEntry, v.name);
-    CHECK(got.type == (v.text ? REG_SZ : REG_DWORD));
-    if (v.text)
-      CHECK(got.text == *v.text);
-    else
-      CHECK(got.number == v.number);
-  }
+  // Killed and run again, the program may have written the date on either
+  // side of midnight: eight digits is all that can be asked of it.
   RegValue date = readValue(kEntry, "InstallDate");
   CHECK(date.text.size() == 8);
   CHECK(date.text.find_first_not_of("0123456789") == std::string::npos);
+  checkRegistryValues(kEntry, expectedUninstallEntry({.exe = exe,
+                                                      .folder = folder,
+                                                      .site = std::string(kWebsite),
+                                                      .date = date.text,
+                                                      .kib = size / 1024}));
 }
 
 // The staged build of a silent update, killed once `sign` appears (its note

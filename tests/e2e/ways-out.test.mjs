@@ -1,8 +1,10 @@
 // How the real setup program ends: closed by the user in the middle of an
-// installation, handing over to the application's uninstaller, refusing the
-// uninstaller when there is none, and a browser runtime that cannot start.
+// installation (which it finishes first; its close button is greyed until the
+// installation has ended, with the Done pane or with an error), handing over
+// to the application's uninstaller, and refusing the uninstaller when there
+// is none.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
@@ -12,26 +14,27 @@ import {
   endPrograms,
   poll,
   prefixState,
-  probe,
   processesNamed,
   registryKeys,
   windowsOf,
 } from "../support/e2e-prefix-state.mjs";
 import {
   IMAGE_FILE,
+  applicationImage,
   checklist,
   setupPrefixPerFile,
   endsWithin,
   expectCleanEnd,
-  fakePowerShell,
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
-import { startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { buildDir } from "../support/runtime-harness.mjs";
+import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
+const STAGED_SETUP = join(buildDir, "test-support", "VANTORIX-Setup-staged.exe");
 
 // An installation as an earlier setup left it, with only what the uninstall
 // call reads: the version and the location.
@@ -55,12 +58,28 @@ async function recordInstallation(folder) {
     ]);
 }
 
+// Each shortcut takes PowerShell this long: an installation long enough to
+// look at it in the middle.
+const SLOW_SHORTCUTS = { VX_FAKE_PS_DELAY: "4000" };
+const SHORTCUT_STAGE = 75;
+const VERIFY_STAGE = 92;
+
+function stageAnnounced(harness, pct) {
+  return harness.waitForRecord("executeScript", (r) =>
+    r.script.startsWith(`window.__ev("progress",{"pct":${pct},`),
+  );
+}
+
+async function closeItem(harness) {
+  return (await harness.windowState()).closeMenu;
+}
+
 test("closed while it installs, the setup finishes the installation and then ends by itself", async (t) => {
-  // Each shortcut takes PowerShell 1.5 s, long enough to press close during one.
-  const session = await openSetup(t, shared.prefix, {
-    env: fakePowerShell({ VX_FAKE_PS_DELAY: "1500" }),
-  });
+  const started = new Date();
+  // Each shortcut takes PowerShell 1.5 s, long enough to close during one.
+  const session = await openSetup(t, shared.prefix, { env: { VX_FAKE_PS_DELAY: "1500" } });
   const { page, harness } = session;
+  const exe = shared.installedExe();
   const desktopLink = `${shared.folders.desktop}\\VANTORIX.lnk`;
   await page.locator("#s1 button", { hasText: "Optionen" }).click();
   await page.check("#auto");
@@ -68,6 +87,7 @@ test("closed while it installs, the setup finishes the installation and then end
   await page.waitForFunction(
     () => document.getElementById("pmsg").textContent === "Verknüpfungen werden erstellt …",
   );
+  // As another program, or a system that lets Alt+F4 through, would close it.
   harness.closeWindow();
   assert.equal(shared.prefix.exists(desktopLink), false, "closed before the shortcuts were made");
 
@@ -77,6 +97,15 @@ test("closed while it installs, the setup finishes the installation and then end
     events.slice(-3).map((e) => e.event),
     ["checks", "progress", "done"],
   );
+  assert.deepEqual(
+    events.filter((e) => e.event === "done"),
+    [{ event: "done", payload: exe }],
+    JSON.stringify(events),
+  );
+  assert.deepEqual(events.filter((e) => e.event === "progress").at(-1).payload, {
+    pct: 100,
+    msg: "Fertig!",
+  });
   // Asked to close before the outcome, the window closed only after the page had it.
   const at = (test) => harness.records.findIndex(test);
   const askedAt = at((r) => r.kind === "closeWindowRequested");
@@ -85,12 +114,54 @@ test("closed while it installs, the setup finishes the installation and then end
   assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
   assert.equal((await checklist(page)).length, 5);
 
-  const exe = shared.installedExe();
   const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
-  assert.equal(keys[UNINSTALL_KEY].DisplayVersion.data, "2.2.0");
+  assertUninstallEntry(keys[UNINSTALL_KEY], {
+    since: started,
+    exe,
+    folder: shared.installFolder(),
+    site: await page.evaluate(() => info.site),
+    kib: Math.floor(applicationImage().length / 1024),
+  });
   assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
   assert.ok(shared.prefix.exists(exe));
   assert.ok(shared.prefix.exists(desktopLink));
+});
+
+// Over the installation the test before left: the same stages as an update.
+test("the close button is greyed while the installation runs and offered again on the Done pane", async (t) => {
+  const session = await openSetup(t, shared.prefix, { env: SLOW_SHORTCUTS });
+  const { page, harness } = session;
+  assert.equal(await closeItem(harness), "enabled", "before the installation");
+
+  await page.click("#go1");
+  await stageAnnounced(harness, SHORTCUT_STAGE);
+  assert.equal(await closeItem(harness), "grayed", "while the shortcuts are made");
+
+  await page.waitForSelector("#s4.on", { timeout: 60_000 });
+  assert.equal(await closeItem(harness), "enabled", "on the Done pane");
+  assert.equal(hostEvents(harness).at(-1).event, "done");
+  harness.closeWindow();
+  await expectCleanEnd(shared.prefix, session);
+});
+
+test("the close button is offered again when the installation ends with an error", async (t) => {
+  // The staged build fails the installation at the verification stage, as a
+  // fault nobody foresaw would.
+  const session = await openSetup(t, shared.prefix, {
+    program: STAGED_SETUP,
+    args: [`--fail-at=${VERIFY_STAGE}`],
+    env: SLOW_SHORTCUTS,
+  });
+  const { page, harness } = session;
+  await page.click("#go1");
+  await stageAnnounced(harness, SHORTCUT_STAGE);
+  assert.equal(await closeItem(harness), "grayed", "while the shortcuts are made");
+
+  await page.waitForSelector("#retry:visible");
+  assert.equal(hostEvents(harness).at(-1).event, "error");
+  assert.equal(await closeItem(harness), "enabled", "with the error shown");
+  harness.closeWindow();
+  await expectCleanEnd(shared.prefix, session);
 });
 
 const OLD_FOLDER = "C:\\Alt\\VANTORIX";
@@ -152,41 +223,4 @@ test("removing hands over to the installed program with --uninstall and ends the
   );
   assert.equal(app.path.toLowerCase(), `${OLD_FOLDER}\\VANTORIX.exe`.toLowerCase());
   assert.match(app.text, /\nDeinstallation angefordert \(--uninstall\)$/);
-});
-
-test("a runtime that cannot make its environment gives one message box, then the setup ends and removes its browser data", async (t) => {
-  const harness = await startRuntimeHarness();
-  t.after(() => harness.close());
-  // A leftover of an earlier run, which this run removes as well.
-  const dataFolder = `${shared.folders.temp}VANTORIX-Setup-webview`;
-  mkdirSync(join(shared.prefix.unixPath(dataFolder), "Default"), { recursive: true });
-  writeFileSync(join(shared.prefix.unixPath(dataFolder), "Default", "Preferences"), "{}");
-
-  const run = harness.runSetup(shared.prefix, { fail: "environment", env: fakePowerShell() });
-  const environment = await harness.waitForRecord("environment");
-  assert.equal(environment.userDataFolder, dataFolder);
-  const boxes = await poll(
-    async () => {
-      const state = await prefixState(shared.prefix);
-      const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
-      const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
-      return found.length > 0 && found;
-    },
-    { what: "the message box" },
-  );
-  assert.equal(boxes.length, 1);
-  const [box] = boxes;
-  assert.equal(box.title, "VANTORIX Setup");
-  const texts = box.controls.filter((c) => c.className.toLowerCase() === "static");
-  assert.ok(
-    texts.some((c) => c.text === "Setup konnte nicht starten (WebView2)."),
-    JSON.stringify(box.controls),
-  );
-  assert.equal(await endsWithin(run, 0), false, "waits for the user");
-  assert.ok(shared.prefix.exists(dataFolder));
-
-  assert.deepEqual(await probe(shared.prefix, "press", String(box.handle), "1"), { posted: true });
-  assert.deepEqual(await run.exited, { code: 0, signal: null });
-  assert.equal(shared.prefix.exists(dataFolder), false);
-  assert.equal(harness.recordsOf("controllerCreated").length, 0);
 });

@@ -3,10 +3,20 @@
 // end when the user closes the window.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
-import { expectCleanEnd } from "../support/e2e-session.mjs";
+import {
+  knownFolders,
+  poll,
+  prefixState,
+  processesNamed,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import { endsWithin, expectCleanEnd } from "../support/e2e-session.mjs";
+import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/host-window.mjs";
 import { decodePng } from "../support/png.mjs";
 import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
@@ -50,24 +60,12 @@ test("the setup window shows its page, and closing it ends the program cleanly",
   assert.match(environment.userDataFolder, /\\VANTORIX-Setup-webview$/);
   assert.ok(prefix.exists(environment.userDataFolder));
 
-  const window = await harness.windowState();
-  assert.equal(window.title, "VANTORIX Setup");
-  assert.deepEqual(window.client, { width: 800, height: 560 });
-  assert.equal(window.style.thickFrame, false);
-  assert.equal(window.style.maximizeBox, false);
-  assert.deepEqual(window.icons, { big: true, small: true });
-  assert.deepEqual(
-    { left: window.rect.left, top: window.rect.top },
-    { left: (window.screen.width - 800) / 2, top: (window.screen.height - 560) / 2 },
-  );
-  const [bounds] = harness.recordsOf("bounds").slice(-1);
-  assert.deepEqual(bounds, { kind: "bounds", left: 0, top: 0, right: 800, bottom: 560 });
-
-  const settings = new Map(harness.recordsOf("setting").map((s) => [s.name, s]));
-  for (const name of ["AreDevToolsEnabled", "AreDefaultContextMenusEnabled"]) {
-    assert.equal(settings.get(name)?.value, false, name);
-    assert.equal(settings.get(name).beforeNavigation, true, name);
-  }
+  const window = await expectWindowAsAsked(harness, {
+    title: "VANTORIX Setup",
+    width: 800,
+    height: 560,
+    fixed: true,
+  });
 
   // Every init script was confirmed before the page was loaded.
   const navigations = harness.recordsOf("navigateToString");
@@ -150,12 +148,13 @@ test("on a runtime with only the base interfaces the setup still shows its page 
     assert.ok(refused.includes(iid), `the host asked for ${name}`);
   }
   const settings = harness.recordsOf("setting");
-  assert.deepEqual(Object.fromEntries(settings.map((s) => [s.name, s.value])), {
-    AreDevToolsEnabled: false,
-    AreDefaultContextMenusEnabled: false,
-    IsStatusBarEnabled: false,
-    IsZoomControlEnabled: false,
-  });
+  const withoutSettings3 = Object.entries(CONTROL_SETTINGS).filter(
+    ([name]) => name !== "AreBrowserAcceleratorKeysEnabled",
+  );
+  assert.deepEqual(
+    Object.fromEntries(settings.map((s) => [s.name, s.value])),
+    Object.fromEntries(withoutSettings3),
+  );
   assert.ok(settings.every((s) => s.beforeNavigation));
   assert.deepEqual(harness.recordsOf("defaultBackgroundColor"), []);
   assert.deepEqual(harness.recordsOf("allowExternalDrop"), []);
@@ -170,24 +169,60 @@ test("on a runtime with only the base interfaces the setup still shows its page 
   await expectCleanEnd(prefix, { harness, run, environment });
 });
 
-test("when the control cannot be made, one message box and a clean end", async (t) => {
+test("when the control cannot be made, one message box, then a clean end that removes the browser data", async (t) => {
   const cases = [
     // The loader tries twice; both fail.
-    { fail: "environment", failed: (h) => h.recordsOf("environment").length === 2 },
-    { fail: "controller", failed: (h) => h.recordsOf("controllerCompleted").length === 1 },
+    { fail: "environment", failed: (h) => h.recordsOf("environment").length === 2, made: [] },
+    {
+      fail: "controller",
+      failed: (h) => h.recordsOf("controllerCompleted").length === 1,
+      made: [false],
+    },
   ];
-  for (const { fail, failed } of cases) {
+  const { temp } = await knownFolders(prefix);
+  const dataFolder = `${temp}VANTORIX-Setup-webview`;
+  for (const { fail, failed, made } of cases) {
     await t.test(fail, async (t) => {
+      // A leftover of an earlier run, which this run removes as well.
+      mkdirSync(join(prefix.unixPath(dataFolder), "Default"), { recursive: true });
+      writeFileSync(join(prefix.unixPath(dataFolder), "Default", "Preferences"), "{}");
       const harness = await startRuntimeHarness();
       t.after(() => harness.close());
       const run = harness.runSetup(prefix, { fail });
+      const environment = await harness.waitForRecord("environment");
+      assert.equal(environment.userDataFolder, dataFolder);
       await harness.waitForRecord(fail === "environment" ? "environment" : "controllerCompleted");
       const xdotool = (...args) => promisify(execFile)("xdotool", args);
       await xdotool("search", "--sync", "--onlyvisible", "--name", "^VANTORIX Setup$");
+      const boxes = await poll(
+        async () => {
+          const state = await prefixState(prefix);
+          const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
+          const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
+          return found.length > 0 && found;
+        },
+        { what: "the message box" },
+      );
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.ok(failed(harness));
+      assert.equal(boxes.length, 1);
+      const [box] = boxes;
+      assert.equal(box.title, "VANTORIX Setup");
+      const texts = box.controls.filter((c) => c.className.toLowerCase() === "static");
+      assert.ok(
+        texts.some((c) => c.text === "Setup konnte nicht starten (WebView2)."),
+        JSON.stringify(box.controls),
+      );
+      assert.equal(await endsWithin(run, 0), false, "waits for the user");
+      assert.ok(prefix.exists(dataFolder));
+
       await xdotool("key", "Return");
       assert.deepEqual(await run.exited, { code: 0, signal: null });
+      assert.equal(prefix.exists(dataFolder), false);
+      assert.deepEqual(
+        harness.recordsOf("controllerCreated").map((r) => r.created),
+        made,
+      );
       assert.equal(harness.page?.url() ?? "about:blank", "about:blank");
       assert.deepEqual(harness.report(), {
         processEnding: true,

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
+#include "support/expected_uninstall_entry.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
 #include "support/install_fixture.h"
@@ -123,9 +125,12 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(installedPath().get() == exe);
-  CHECK(readValue(kEntry, "InstallLocation").text == folder);
-  CHECK(readValue(kEntry, "DisplayIcon").text == exe + ",0");
-  CHECK(readValue(kEntry, "UninstallString").text == "\"" + exe + "\" --uninstall");
+  checkRegistryValues(kEntry, expectedUninstallEntry(
+                                  {.exe = exe,
+                                   .folder = folder,
+                                   .site = std::string(kWebsite),
+                                   .date = todayStamp(),
+                                   .kib = static_cast<DWORD>(carriedImageText().size() / 1024)}));
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   // What the last shortcut run was given: target and working folder.
   auto run = fake_ps::readRecord(log);

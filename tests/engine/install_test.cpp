@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/installed_path.h"
 #include "support/child_process.h"
+#include "support/expected_uninstall_entry.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/test_image.h"
@@ -90,38 +92,11 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   REQUIRE(install(options(folder, false, false, false)).ok());
   useImage(patternImage(5 * 1024 + 321));
 
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char today[9];
-  std::snprintf(today, sizeof today, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
-  struct Expected {
-    const char* name;
-    DWORD type;
-    std::string text;
-    DWORD number;
-  };
-  const Expected values[] = {
-      {"DisplayName", REG_SZ, "VANTORIX", 0},
-      {"DisplayVersion", REG_SZ, "2.2.0", 0},
-      {"Publisher", REG_SZ, "Welmo", 0},
-      {"DisplayIcon", REG_SZ, exe + ",0", 0},
-      {"InstallLocation", REG_SZ, folder, 0},
-      {"UninstallString", REG_SZ, "\"" + exe + "\" --uninstall", 0},
-      {"InstallDate", REG_SZ, today, 0},
-      {"EstimatedSize", REG_DWORD, "", 8798},
-      {"NoModify", REG_DWORD, "", 1},
-      {"NoRepair", REG_DWORD, "", 1},
-      {"Comments", REG_SZ, "left by an earlier version", 0},
-  };
-  for (const Expected& v : values) {
-    INFO(std::string(v.name));
-    RegValue got = readValue(kEntry, v.name);
-    CHECK(got.type == v.type);
-    if (v.type == REG_SZ)
-      CHECK(got.text == v.text);
-    if (v.type == REG_DWORD)
-      CHECK(got.number == v.number);
-  }
-  CHECK(readValue(kEntry, "HelpLink").text ==
-        readValue(kEntry, "URLInfoAbout").text + "/#anleitung");
+  auto expected = expectedUninstallEntry({.exe = exe,
+                                          .folder = folder,
+                                          .site = std::string(kWebsite),
+                                          .date = todayStamp(),
+                                          .kib = 8798});
+  expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
+  checkRegistryValues(kEntry, expected);
 }

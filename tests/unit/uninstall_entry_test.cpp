@@ -3,34 +3,17 @@
 
 #include "common/product.h"
 #include "engine/uninstall_entry.h"
+#include "support/expected_uninstall_entry.h"
 
 TEST_CASE("the uninstall entry has its twelve values in order") {
   const std::string exe = R"(D:\Apps\VANTORIX\VANTORIX.exe)";
   auto values = vx::uninstallEntryValues(exe, R"(D:\Apps\VANTORIX)", 9009152, "20261217");
   const std::string site(vx::kWebsite);
-  struct Expected {
-    const char* name;
-    DWORD type;
-    std::string text;
-    DWORD number;
-  };
-  const Expected expected[] = {
-      {"DisplayName", REG_SZ, "VANTORIX", 0},
-      {"DisplayVersion", REG_SZ, "2.2.0", 0},
-      {"Publisher", REG_SZ, "Welmo", 0},
-      {"DisplayIcon", REG_SZ, exe + ",0", 0},
-      {"InstallLocation", REG_SZ, R"(D:\Apps\VANTORIX)", 0},
-      {"UninstallString", REG_SZ, "\"" + exe + "\" --uninstall", 0},
-      {"URLInfoAbout", REG_SZ, site, 0},
-      {"HelpLink", REG_SZ, site + "/#anleitung", 0},
-      {"InstallDate", REG_SZ, "20261217", 0},
-      {"EstimatedSize", REG_DWORD, "", 8798},
-      {"NoModify", REG_DWORD, "", 1},
-      {"NoRepair", REG_DWORD, "", 1},
-  };
-  REQUIRE(values.size() == std::size(expected));
+  const auto expected = vx::test::expectedUninstallEntry(
+      {.exe = exe, .folder = R"(D:\Apps\VANTORIX)", .site = site, .date = "20261217", .kib = 8798});
+  REQUIRE(values.size() == expected.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    INFO(std::string(expected[i].name));
+    INFO(expected[i].name);
     CHECK(values[i].name == expected[i].name);
     CHECK(values[i].type == expected[i].type);
     if (expected[i].type == REG_SZ)
