@@ -1,7 +1,7 @@
 #!/bin/bash
 # Fails when a source includes a header from a subsystem above its own.
 # Dependencies run one way: main → host → engine → channel → common, and
-# runtime → common; nothing in setup/ reaches up, so the engine stays free of
+# gate → common; nothing in setup/ reaches up, so the engine stays free of
 # windows and the channel of the engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,9 +9,9 @@ declare -A allowed=(
   [common]="common"
   [channel]="channel common"
   [engine]="engine channel common"
-  [runtime]="runtime common"
+  [gate]="gate common"
   [host]="host engine channel common"
-  [main]="main host engine runtime channel common"
+  [main]="main host engine gate channel common"
 )
 status=0
 for folder in "${!allowed[@]}"; do

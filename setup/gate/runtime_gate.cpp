@@ -4,8 +4,8 @@
 
 #include "common/text.h"
 #include "common/user_texts.h"
-#include "runtime/runtime_detection.h"
-#include "runtime/runtime_gate.h"
+#include "gate/runtime_detection.h"
+#include "gate/runtime_gate.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 // needs is there, or the user let setup install it and now it is.
 #include <string>
 
-#include "runtime/webview2_bootstrap.h"
+#include "gate/webview2_bootstrap.h"
 
 namespace vx {
 

@@ -4,13 +4,13 @@
 #include "common/carried_data.h"
 #include "common/resource_ids.h"
 #include "common/user_texts.h"
+#include "gate/runtime_gate.h"
 #include "host/bound_calls.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
 #include "main/interactive_setup.h"
 #include "main/message_boxes.h"
 #include "main/window_look.h"
-#include "runtime/runtime_gate.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The interactive setup: the runtime gate, then the setup window with the
 // page, until the user or the page ends it.
-#include "runtime/runtime_gate.h"
+#include "gate/runtime_gate.h"
 
 namespace vx {
 

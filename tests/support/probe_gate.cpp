@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/handles.h"
-#include "runtime/runtime_gate.h"
+#include "gate/runtime_gate.h"
 #include "support/utf_text.h"
 
 int wmain(int argc, wchar_t** argv) {
