@@ -61,8 +61,8 @@ TEST_CASE("an executable in use under another name is retired and then replaced"
   auto elapsed = std::chrono::steady_clock::now() - start;
 
   // Retiring starts only after the third failed attempt: three pauses of
-  // 400 ms come on top of the seven stage pauses.
-  CHECK(elapsed >= std::chrono::milliseconds(3 * 400 + 7 * 180));
+  // 400 ms (the test's context makes no pause after a stage).
+  CHECK(elapsed >= std::chrono::milliseconds(3 * 400));
   CHECK(readFile(t.exe) == carriedImageText());
   auto retired = entriesStartingWith(t.folder, "VANTORIX.exe.old-");
   REQUIRE(retired.size() == 1);
@@ -90,8 +90,9 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   REQUIRE_FALSE(result.status.ok());
   CHECK(result.status.message() ==
         "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
-  // Ten pauses of 400 ms after the image was written (plus three stage pauses before).
-  CHECK(elapsed >= std::chrono::milliseconds(10 * 400 + 3 * 180));
+  // Ten pauses of 400 ms after the image was written (the test's context
+  // makes no pause after a stage).
+  CHECK(elapsed >= std::chrono::milliseconds(10 * 400));
   CHECK_FALSE(exists(t.exe + ".neu"));
   CHECK(result.executable.empty());
   lock.reset();
