@@ -2,18 +2,6 @@
 
 namespace vx {
 
-namespace {
-ScriptTarget* window = nullptr;
-}  // namespace
-
-ScriptTarget* windowReference() {
-  return window;
-}
-
-void setWindowReference(ScriptTarget* target) {
-  window = target;
-}
-
 std::string eventScript(std::string_view event, const Json& payload) {
   // Texts come from the system (paths, error messages); a malformed one must
   // not stop the event, so invalid UTF-8 is replaced rather than thrown on.
@@ -22,8 +10,8 @@ std::string eventScript(std::string_view event, const Json& payload) {
   return "window.__ev(" + name + "," + json + ")";
 }
 
-void emit(std::string_view event, const Json& payload) {
-  ScriptTarget* target = windowReference();
+void emit(const WindowReference& window, std::string_view event, const Json& payload) {
+  ScriptTarget* target = window.get();
   if (!target)
     return;
   target->postScript(eventScript(event, payload));

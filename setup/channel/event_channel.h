@@ -19,14 +19,24 @@ class ScriptTarget {
   virtual void postScript(std::string script) = 0;
 };
 
-// Empty until start-up has made the window, and empty for good in the silent
-// update. Written before any background task exists, then only read.
-ScriptTarget* windowReference();
-void setWindowReference(ScriptTarget* window);
+// The one reference to the setup window, owned by start-up. Empty until
+// start-up has made the window, and empty for good in the silent update or
+// when no window could be made.
+class WindowReference {
+ public:
+  // Once, before the page loads and so before any bound call or background
+  // task exists; never cleared, so every later read, from any thread, needs
+  // no lock.
+  void set(ScriptTarget& window) { window_ = &window; }
+  ScriptTarget* get() const { return window_; }
 
-// Sends nothing while there is no window (the silent update). Safe from any
+ private:
+  ScriptTarget* window_ = nullptr;
+};
+
+// Sends nothing while `window` is empty (the silent update). Safe from any
 // thread; never waits for the page.
-void emit(std::string_view event, const Json& payload);
+void emit(const WindowReference& window, std::string_view event, const Json& payload);
 
 // The script that delivers one event: window.__ev("<event>",<payload as JSON>).
 std::string eventScript(std::string_view event, const Json& payload);

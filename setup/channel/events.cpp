@@ -3,31 +3,31 @@
 
 namespace vx {
 
-void sendProgress(int pct, std::string_view msg) {
-  emit("progress", Json{{"pct", pct}, {"msg", std::string(msg)}});
+void sendProgress(const WindowReference& window, int pct, std::string_view msg) {
+  emit(window, "progress", Json{{"pct", pct}, {"msg", std::string(msg)}});
 }
 
-void sendWarning(std::string_view text) {
-  emit("warn", std::string(text));
+void sendWarning(const WindowReference& window, std::string_view text) {
+  emit(window, "warn", std::string(text));
 }
 
-void sendChecks(const std::vector<CheckItem>& items) {
+void sendChecks(const WindowReference& window, const std::vector<CheckItem>& items) {
   Json list = Json::array();
   for (const CheckItem& item : items)
     list.push_back({{"name", item.name}, {"ok", item.ok}});
-  emit("checks", list);
+  emit(window, "checks", list);
 }
 
-void sendPicked(std::string_view folder) {
-  emit("picked", std::string(folder));
+void sendPicked(const WindowReference& window, std::string_view folder) {
+  emit(window, "picked", std::string(folder));
 }
 
-void sendError(std::string_view message) {
-  emit("error", std::string(message));
+void sendError(const WindowReference& window, std::string_view message) {
+  emit(window, "error", std::string(message));
 }
 
-void sendDone(std::string_view executable) {
-  emit("done", std::string(executable));
+void sendDone(const WindowReference& window, std::string_view executable) {
+  emit(window, "done", std::string(executable));
 }
 
 }  // namespace vx

@@ -1,4 +1,4 @@
-#include "common/carried_data.h"
+#include "common/carried_image.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "common/carried_data.h"
+#include "common/carried_image.h"
 #include "common/status.h"
 
 namespace vx {

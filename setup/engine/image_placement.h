@@ -3,7 +3,7 @@
 // beside the old one, and the move that replaces it.
 #include <string>
 
-#include "common/carried_data.h"
+#include "common/carried_image.h"
 #include "common/status.h"
 
 namespace vx {

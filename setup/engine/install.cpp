@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "channel/events.h"
-#include "common/carried_data.h"
 #include "common/known_folders.h"
 #include "common/path.h"
 #include "common/product.h"
@@ -14,20 +13,16 @@
 #include "engine/install.h"
 #include "engine/install_lock.h"
 #include "engine/install_target.h"
-#include "engine/installed_path.h"
 #include "engine/installed_state.h"
 #include "engine/legacy_cleanup.h"
 #include "engine/running_instances.h"
 #include "engine/shortcuts.h"
-#include "engine/stage_hook.h"
 #include "engine/uninstall_entry.h"
 #include "engine/verification.h"
 
 namespace vx {
 
 namespace {
-
-constexpr DWORD kPauseAfterStepMs = 180;
 
 struct Stage {
   int pct;
@@ -41,8 +36,8 @@ constexpr Stage kShortcuts{75, kStageShortcuts};
 constexpr Stage kVerifying{92, kStageVerifying};
 constexpr Stage kDone{100, kStageDone};
 
-void announce(const Stage& stage) {
-  step(stage.pct, stage.msg.text);
+void announce(const InstallContext& context, const Stage& stage) {
+  step(context, stage.pct, stage.msg.text);
 }
 
 // The target as a full path and its folder made. What the run writes from
@@ -63,9 +58,9 @@ Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   return Status::success();
 }
 
-Status placeExecutable(const std::string& executable) {
+Status placeExecutable(const std::string& executable, const CarriedImage& image) {
   std::string fresh = executable + ".neu";
-  Status written = writeImage(fresh, applicationImage());
+  Status written = writeImage(fresh, image);
   if (!written.ok()) {
     return Status::failure(fillText(kExecutableNotWritten, {written.message()}));
   }
@@ -89,53 +84,54 @@ std::string escapedFailureMessage() {
   return std::string(kUnexpectedFailure.text);
 }
 
-void step(int pct, std::string_view msg) {
-  sendProgress(pct, msg);
-  stageReached(pct);
-  Sleep(kPauseAfterStepMs);
+void step(const InstallContext& context, int pct, std::string_view msg) {
+  sendProgress(context.window, pct, msg);
+  if (context.stageHook)
+    context.stageHook(pct);
+  Sleep(static_cast<DWORD>(context.stagePace.count()));
 }
 
-Status install(const InstallOptions& options, std::chrono::milliseconds shortcutTimeLimit) {
-  announce(kClosing);
+InstallResult install(const InstallOptions& options, const InstallContext& context,
+                      std::chrono::milliseconds shortcutTimeLimit) {
+  announce(context, kClosing);
   // Another setup process of this user that is installing ends its run
   // first; meanwhile this one stays at its first stage.
   InstallLock lock;
   closeRunning();
 
-  announce(kFolder);
+  announce(context, kFolder);
   InstallTarget target;
   if (Status prepared = prepareFolder(options, target); !prepared.ok())
-    return prepared;
+    return {prepared, {}};
   std::string executable = joinPath({target.folder, kExeName});
 
-  announce(kCopying);
-  if (Status placed = placeExecutable(executable); !placed.ok())
-    return placed;
+  announce(context, kCopying);
+  if (Status placed = placeExecutable(executable, context.image); !placed.ok())
+    return {placed, {}};
 
-  announce(kRegistering);
+  announce(context, kRegistering);
   // The carried length: the stream it came in has been checked against it.
-  std::uint64_t imageSize = applicationImage().length;
+  std::uint64_t imageSize = context.image.length;
   Status entry = writeUninstallEntry(
       uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
   if (!entry.ok())
-    return Status::failure(fillText(kUninstallEntryFailed, {entry.message()}));
+    return {Status::failure(fillText(kUninstallEntryFailed, {entry.message()})), {}};
 
-  announce(kShortcuts);
+  announce(context, kShortcuts);
   std::vector<std::string> links =
       shortcutList(options.startMenu, options.desktop, programsFolder(), desktopFolder());
   std::vector<std::string> notRenewed =
-      makeShortcuts(links, executable, target.folder, shortcutTimeLimit);
+      makeShortcuts(links, executable, target.folder, shortcutTimeLimit, context.window);
   applyAutostart(options.autostart, executable);
   // Where a shortcut could not be renewed, the former one is all the user has.
   cleanupOldName(target.formerFolder, notRenewed);
 
-  announce(kVerifying);
+  announce(context, kVerifying);
   // The list belongs to this run alone: it holds what this run found.
-  sendChecks(verifyInstallation({executable, imageSize, links, options.autostart}));
+  sendChecks(context.window, verifyInstallation({executable, imageSize, links, options.autostart}));
 
-  announce(kDone);
-  installedPath().set(executable);
-  return Status::success();
+  announce(context, kDone);
+  return {Status::success(), executable};
 }
 
 }  // namespace vx

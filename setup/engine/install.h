@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/status.h"
+#include "engine/install_context.h"
 #include "engine/powershell.h"
 
 namespace vx {
@@ -17,18 +18,26 @@ struct InstallOptions {
   bool autostart = false;
 };
 
-// Runs the stages in order, announcing each through `step`. Ends with one of
-// four German messages, or with success, after which installedPath() holds
-// the executable's path. No stage is undone when a later one fails. Each
-// shortcut's PowerShell run may take `shortcutTimeLimit` at most.
-Status install(const InstallOptions& options,
-               std::chrono::milliseconds shortcutTimeLimit = kShortcutTimeLimit);
+// How an installation ended: success with the installed executable's path,
+// or one of four German messages and no path.
+struct InstallResult {
+  Status status;
+  std::string executable;
+};
+
+// Runs the stages in order, announcing each through `step`. No stage is
+// undone when a later one fails. Each shortcut's PowerShell run may take
+// `shortcutTimeLimit` at most. Its caller keeps the path of a success where
+// others read it.
+InstallResult install(const InstallOptions& options, const InstallContext& context,
+                      std::chrono::milliseconds shortcutTimeLimit = kShortcutTimeLimit);
 
 // For a catch block around install(): the message of what escaped it, so no
 // failure goes unreported. An exception's own text where it has one.
 std::string escapedFailureMessage();
 
-// Sends the progress event and pauses, also when no page listens.
-void step(int pct, std::string_view msg);
+// Sends the progress event, lets the context's hook see the stage, and pauses
+// for the context's pace, also when no page listens.
+void step(const InstallContext& context, int pct, std::string_view msg);
 
 }  // namespace vx

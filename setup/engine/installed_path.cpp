@@ -12,9 +12,4 @@ void InstalledPath::set(std::string path) {
   path_ = std::move(path);
 }
 
-InstalledPath& installedPath() {
-  static InstalledPath path;
-  return path;
-}
-
 }  // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 // The executable that the last successful installation of this run put in
 // place: written by the installation's task, read on the window's thread.
+// Start-up owns the one holder and passes it to whoever writes or reads it.
 #include <mutex>
 #include <string>
 
@@ -17,7 +18,5 @@ class InstalledPath {
   mutable std::mutex mutex_;
   std::string path_;
 };
-
-InstalledPath& installedPath();
 
 }  // namespace vx

@@ -24,11 +24,12 @@ std::string shortcutWarning(const std::string& link) {
 
 std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
                                        const std::string& executable, const std::string& folder,
-                                       std::chrono::milliseconds timeLimit) {
+                                       std::chrono::milliseconds timeLimit,
+                                       const WindowReference& window) {
   std::vector<std::string> failedFolders;
   for (const std::string& link : links) {
     if (!makeShortcut(link, executable, folder, timeLimit).ok()) {
-      sendWarning(shortcutWarning(link));
+      sendWarning(window, shortcutWarning(link));
       failedFolders.push_back(parentPath(link));
     }
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "channel/event_channel.h"
+
 namespace vx {
 
 // The shortcut files to make, Start menu first, then desktop; a chosen
@@ -17,10 +19,11 @@ std::vector<std::string> shortcutList(bool startMenu, bool desktop,
 std::string shortcutWarning(const std::string& link);
 
 // Makes each shortcut to the executable, in order. A shortcut that cannot be
-// made is a warning to the page, never a failure; the folders of those are
-// returned, where a former shortcut is all the user has.
+// made is a warning to the page through `window`, never a failure; the
+// folders of those are returned, where a former shortcut is all the user has.
 std::vector<std::string> makeShortcuts(const std::vector<std::string>& links,
                                        const std::string& executable, const std::string& folder,
-                                       std::chrono::milliseconds timeLimit);
+                                       std::chrono::milliseconds timeLimit,
+                                       const WindowReference& window);
 
 }  // namespace vx

@@ -38,18 +38,19 @@ InstallOptions earlierChoices() {
 
 }  // namespace
 
-Status silentInstall() {
+Status silentInstall(const InstallContext& context, InstalledPath& installedPath) {
   try {
     // The choices are read under the lock too: an installation under way
     // may be moving them (a new folder, shortcuts, autostart).
     InstallLock lock;
     InstallOptions options = earlierChoices();
     Sleep(kPauseBeforeUpdateMs);
-    Status result = install(options);
-    if (!result.ok())
-      return result;
+    InstallResult result = install(options, context);
+    if (!result.status.ok())
+      return result.status;
+    installedPath.set(result.executable);
     // The update itself succeeded; a start that fails is not worth a box.
-    std::string executable = installedPath().get();
+    std::string executable = installedPath.get();
     (void)startDetached(executable, {}, parentPath(executable));
     return Status::success();
   } catch (...) {

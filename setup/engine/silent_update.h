@@ -1,13 +1,16 @@
 #pragma once
 // Updating the installed application without any window.
 #include "common/status.h"
+#include "engine/install_context.h"
+#include "engine/installed_path.h"
 
 namespace vx {
 
 // Repeats the user's earlier choices (folder, shortcuts, autostart) as found
-// on the machine, installs over them, then starts the updated application.
-// Runs on the calling thread and shows nothing: every failure, an exception
-// included, comes back as a message for start-up to show.
-Status silentInstall();
+// on the machine, installs over them with `context` (whose window reference
+// is empty), keeps the installed executable in `installedPath`, then starts
+// it. Runs on the calling thread and shows nothing: every failure, an
+// exception included, comes back as a message for start-up to show.
+Status silentInstall(const InstallContext& context, InstalledPath& installedPath);
 
 }  // namespace vx

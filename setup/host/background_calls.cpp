@@ -1,25 +1,24 @@
 #include "channel/events.h"
 #include "common/user_texts.h"
 #include "engine/install.h"
-#include "engine/installed_path.h"
 #include "engine/powershell.h"
 #include "host/background_calls.h"
 #include "host/background_task.h"
 
 namespace vx {
 
-void startPicker(std::string startFolder) {
-  bool started = startTask([startFolder = std::move(startFolder)] {
+void startPicker(std::shared_ptr<const HostState> state, std::string startFolder) {
+  bool started = startTask([state, startFolder = std::move(startFolder)] {
     std::string picked;
     try {
       picked = pickFolder(startFolder);
     } catch (...) {
       picked.clear();  // a failed picker reads as a cancel
     }
-    sendPicked(picked);
+    sendPicked(state->window, picked);
   });
   if (!started)
-    sendPicked("");
+    sendPicked(state->window, "");
 }
 
 void InstallTasks::start(InstallOptions options) {
@@ -38,7 +37,7 @@ void InstallTasks::start(InstallOptions options) {
   // The page shows whatever the installation ended with; a task that never
   // started still needs a text.
   if (!started) {
-    sendError(kUnexpectedFailure.text);
+    sendError(state_->window, kUnexpectedFailure.text);
     finished();
   }
 }
@@ -46,13 +45,16 @@ void InstallTasks::start(InstallOptions options) {
 // On the task's thread: the outcome goes out as an event, never to the window.
 void InstallTasks::run(const InstallOptions& options) {
   try {
-    Status result = install(options);
-    if (result.ok())
-      sendDone(installedPath().get());
-    else
-      sendError(result.message());
+    InstallResult result = install(options, state_->install);
+    if (!result.status.ok()) {
+      sendError(state_->window, result.status.message());
+      return;
+    }
+    // Before done: the page may call setupLaunch as soon as it sees it.
+    state_->installedPath.set(result.executable);
+    sendDone(state_->window, state_->installedPath.get());
   } catch (...) {
-    sendError(escapedFailureMessage());
+    sendError(state_->window, escapedFailureMessage());
   }
 }
 

@@ -7,12 +7,13 @@
 
 #include "engine/install.h"
 #include "host/bound_calls.h"
+#include "host/host_state.h"
 
 namespace vx {
 
 // Shows the folder picker at `startFolder`, then sends picked with the
 // chosen folder, or with empty text for a cancel or any failure.
-void startPicker(std::string startFolder);
+void startPicker(std::shared_ptr<const HostState> state, std::string startFolder);
 
 // One installation at a time. While it runs, the window offers no close and
 // a close that still comes is held, so closing never leaves a half-installed
@@ -20,10 +21,12 @@ void startPicker(std::string startFolder);
 // ended.
 class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
  public:
-  explicit InstallTasks(std::shared_ptr<CallHost> host) : host_(std::move(host)) {}
+  InstallTasks(std::shared_ptr<CallHost> host, std::shared_ptr<HostState> state)
+      : host_(std::move(host)), state_(std::move(state)) {}
 
   // On the window's thread. Starts the installation, which sends error or
-  // done and then releases the close; does nothing while one runs.
+  // done (the installed path kept in the state first) and then releases the
+  // close; does nothing while one runs.
   void start(InstallOptions options);
 
  private:
@@ -31,6 +34,7 @@ class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
   void finished();
 
   std::shared_ptr<CallHost> host_;
+  std::shared_ptr<HostState> state_;
   bool running_ = false;  // touched on the window's thread only
 };
 

@@ -9,7 +9,6 @@
 #include "common/text.h"
 #include "common/user_texts.h"
 #include "engine/autostart.h"
-#include "engine/installed_path.h"
 #include "engine/installed_state.h"
 #include "engine/running_instances.h"
 #include "host/background_calls.h"
@@ -47,8 +46,8 @@ Json setupInfo() {
   };
 }
 
-Status setupLaunch() {
-  std::string path = installedPath().get();
+Status setupLaunch(const InstalledPath& installedPath) {
+  std::string path = installedPath.get();
   if (path.empty())
     return Status::failure(std::string(kNotInstalled.text));
   return startDetached(path, {}, parentPath(path));
@@ -70,25 +69,27 @@ bool mayOpen(std::string_view url) {
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
-std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host) {
-  auto installs = std::make_shared<InstallTasks>(host);
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host,
+                                  std::shared_ptr<HostState> state) {
+  auto installs = std::make_shared<InstallTasks>(host, state);
   std::vector<NamedCall> calls;
   calls.emplace_back("setupInfo", boundFunction(setupInfo));
-  calls.emplace_back("setupPick", boundFunction([](std::string startFolder) {
-                       startPicker(std::move(startFolder));
+  calls.emplace_back("setupPick", boundFunction([state](std::string startFolder) {
+                       startPicker(state, std::move(startFolder));
                      }));
   calls.emplace_back("setupInstall", boundFunction([installs](InstallOptions options) {
                        installs->start(std::move(options));
                      }));
-  calls.emplace_back("setupLaunch", boundFunction(setupLaunch));
+  calls.emplace_back("setupLaunch",
+                     boundFunction([state] { return setupLaunch(state->installedPath); }));
   calls.emplace_back("setupOpen", boundFunction(setupOpen));
   calls.emplace_back("setupClose", boundFunction([host] { host->endLoop(); }));
   calls.emplace_back("setupUninstall", boundFunction([host] { return setupUninstall(*host); }));
   return calls;
 }
 
-void bindSetupCalls(WebviewWindow& window) {
-  for (NamedCall& call : setupCalls(std::make_shared<WindowCallHost>(window)))
+void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state) {
+  for (NamedCall& call : setupCalls(std::make_shared<WindowCallHost>(window), std::move(state)))
     (void)window.bind(std::move(call.first), std::move(call.second));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/bound_function.h"
+#include "host/host_state.h"
 
 namespace vx {
 
@@ -33,13 +34,14 @@ class CallHost {
 
 using NamedCall = std::pair<std::string, BoundFunction>;
 
-// The seven calls in the order they are bound, sharing `host`.
-std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host);
+// The seven calls in the order they are bound, sharing `host` and start-up's
+// `state`.
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host, std::shared_ptr<HostState> state);
 
 // Binds the seven calls into `window`, in order; a failed bind is skipped.
 // The window must outlive every background task (it is never destroyed
 // before the process ends).
-void bindSetupCalls(WebviewWindow& window);
+void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state);
 
 // Whether setupOpen opens `url`: it begins with the product website byte for
 // byte, and whatever follows is empty or begins with "/", "?" or "#", so the

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "common/carried_data.h"
 #include "common/resource_ids.h"
+#include "main/carried_data.h"
 
 namespace vx {
 
@@ -23,11 +23,11 @@ std::span<const std::byte> resourceBytes(int id) {
 
 }  // namespace
 
-CarriedImage applicationImage() {
+CarriedImage carriedApplicationImage() {
   return carriedImageFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
-std::string_view setupPageDocument() {
+std::string_view carriedSetupPage() {
   std::span<const std::byte> bytes = resourceBytes(VX_PAGE_RESOURCE_ID);
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

@@ -2,7 +2,7 @@
 // Where the runtime gate fetches Microsoft's bootstrapper and which page it
 // opens when it cannot: build settings, so that a test build can point both
 // at a local server.
-#include "runtime/runtime_gate.h"
+#include "gate/runtime_gate.h"
 
 namespace vx {
 

@@ -1,16 +1,15 @@
 #include <memory>
 
-#include "channel/event_channel.h"
-#include "common/carried_data.h"
 #include "common/resource_ids.h"
 #include "common/user_texts.h"
+#include "gate/runtime_gate.h"
 #include "host/bound_calls.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
+#include "main/carried_data.h"
 #include "main/interactive_setup.h"
 #include "main/message_boxes.h"
 #include "main/window_look.h"
-#include "runtime/runtime_gate.h"
 
 namespace vx {
 
@@ -33,17 +32,18 @@ WindowOptions setupWindowOptions(const std::string& dataFolder) {
   return options;
 }
 
-void configure(WebviewWindow& window) {
+void configure(WebviewWindow& window, std::shared_ptr<HostState> state) {
   applyDarkCaption(window.nativeHandle());
   applyWindowIcon(window.nativeHandle());
   window.setSize(kClientWidth, kClientHeight, SizeHint::Fixed);
-  bindSetupCalls(window);
+  bindSetupCalls(window, std::move(state));
 }
 
 }  // namespace
 
-void runInteractiveSetup(const GateSettings& gate) {
-  if (runtimeGate(gate) == GateAnswer::End)
+void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
+                         std::shared_ptr<HostState> state) {
+  if (runtimeGate(gate, dialogs) == GateAnswer::End)
     return;
   BrowserDataFolder dataFolder;
   std::unique_ptr<WebviewWindow> window =
@@ -53,9 +53,9 @@ void runInteractiveSetup(const GateSettings& gate) {
     return;
   }
   // Before the page exists, so no bound call or task can see it empty.
-  setWindowReference(window.get());
-  configure(*window);
-  window->loadPage(setupPageDocument());
+  state->window.set(*window);
+  configure(*window, std::move(state));
+  window->loadPage(carriedSetupPage());
   window->run();
   window->close();
   // The reference is never cleared, so its object must outlive every task: a

@@ -1,13 +1,18 @@
 #pragma once
 // The interactive setup: the runtime gate, then the setup window with the
 // page, until the user or the page ends it.
-#include "runtime/runtime_gate.h"
+#include <memory>
+
+#include "gate/runtime_gate.h"
+#include "host/host_state.h"
 
 namespace vx {
 
 // Runs on the process's main thread, a single-threaded COM apartment. Removes
 // the browser-data folder on every way out; shows at most one box of its own
-// after the gate's.
-void runInteractiveSetup(const GateSettings& gate);
+// after the gate's, which `dialogs` shows. Sets the window reference in
+// `state` once the window exists, before the page loads.
+void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
+                         std::shared_ptr<HostState> state);
 
 }  // namespace vx

@@ -83,6 +83,19 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
     events.filter((e) => e.event === "progress").map((e) => e.payload.pct),
     [5, 15, 30, 55, 75, 92, 100],
   );
+  // The program pauses 180 ms after announcing each stage, so that each can
+  // be read. Timed where the host hands the script over, on the window's
+  // thread, which may pick up one event a little later than the next.
+  const progressAt = harness
+    .recordsOf("executeScript")
+    .filter((r) => r.script.startsWith('window.__ev("progress"'))
+    .map((r) => r.at.qpcMs);
+  const gaps = progressAt.slice(1).map((at, i) => at - progressAt[i]);
+  assert.ok(
+    gaps.every((gap) => gap >= 180 - 40),
+    `stages at least about 180 ms apart: ${gaps.map(Math.round).join(", ")} ms`,
+  );
+  assert.ok(progressAt.at(-1) - progressAt[0] >= 6 * 180, "six pauses between the seven stages");
   assert.deepEqual(
     events.slice(-3).map((e) => e.event),
     ["checks", "progress", "done"],

@@ -7,6 +7,7 @@
 
 #include "engine/autostart.h"
 #include "engine/install.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 
@@ -37,12 +38,12 @@ TEST_CASE("autostart is set or cleared, and the former value always goes") {
   std::string exe = folder + "\\VANTORIX.exe";
 
   setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install({folder, false, false, true}).ok());
+  REQUIRE(install({folder, false, false, true}, testContext(recorder)).status.ok());
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   CHECK_FALSE(autostartValue("CELDRIK"));
 
   setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install({folder, false, false, false}).ok());
+  REQUIRE(install({folder, false, false, false}, testContext(recorder)).status.ok());
   CHECK_FALSE(autostartValue("VANTORIX"));
   CHECK_FALSE(autostartValue("CELDRIK"));
   CHECK(recorder.named("checks").back().payload.size() == 2);  // no autostart line

@@ -12,13 +12,13 @@
 #include "common/handles.h"
 #include "common/product.h"
 #include "common/text.h"
-#include "engine/installed_path.h"
 #include "engine/running_instances.h"
 #include "host/bound_calls.h"
 #include "support/event_recorder.h"
 #include "support/fake_call_host.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/scoped_environment.h"
@@ -86,9 +86,13 @@ std::string currentFolder() {
   return toUtf8({buffer, n});
 }
 
+// The calls over start-up's state as a test makes it: events to `recorder`,
+// when one is given.
 struct Calls {
+  explicit Calls(EventRecorder* recorder = nullptr) : state(testHostState(recorder)) {}
   std::shared_ptr<FakeCallHost> host = std::make_shared<FakeCallHost>();
-  std::vector<NamedCall> calls = setupCalls(host);
+  std::shared_ptr<HostState> state;
+  std::vector<NamedCall> calls = setupCalls(host, state);
   CallOutcome operator()(const std::string& name, Json arguments = Json::array()) {
     return callNamed(calls, name)(arguments);
   }
@@ -222,22 +226,21 @@ TEST_CASE("setupLaunch starts only what this run installed") {
   makeDirectory(folder);
   StartedProgram::placeAt(folder + "\\VANTORIX.exe");
   setText(kEntry, "InstallLocation", folder);
-  // No installation has run in this test program yet (the installation
-  // tests come later in this file).
-  REQUIRE(installedPath().get().empty());
+  // No installation has run with these calls.
+  REQUIRE(calls.state->installedPath.get().empty());
 
   CallOutcome refused = calls("setupLaunch");
   CHECK_FALSE(refused.ok);
   CHECK(refused.error == "nicht installiert");
 
-  installedPath().set(folder + "\\VANTORIX.exe");
+  calls.state->installedPath.set(folder + "\\VANTORIX.exe");
   CallOutcome outcome = calls("setupLaunch");
   REQUIRE(outcome.ok);
   fake::Record r = program.record();
   CHECK(r.arguments.size() == 1);
   CHECK(equalsIgnoringCase(r.workingFolder, folder));
 
-  installedPath().set(folder + "\\missing\\VANTORIX.exe");
+  calls.state->installedPath.set(folder + "\\missing\\VANTORIX.exe");
   CallOutcome failed = calls("setupLaunch");
   CHECK_FALSE(failed.ok);
   CHECK_FALSE(failed.error.empty());
@@ -246,7 +249,7 @@ TEST_CASE("setupLaunch starts only what this run installed") {
 TEST_CASE("setupPick resolves at once and sends picked when the picker closes") {
   EventRecorder recorder;
   ScopedVariable path("PATH", fake::folder());
-  Calls calls;
+  Calls calls(&recorder);
   std::optional<ScopedVariable> pick;
   std::string expected;
   SUBCASE("cancelled") {}
@@ -266,7 +269,7 @@ TEST_CASE("setupPick resolves at once and sends picked when the picker closes") 
 TEST_CASE("setupInstall runs one installation at a time and holds the close until it ends") {
   CleanProfile profile;
   EventRecorder recorder;
-  Calls calls;
+  Calls calls(&recorder);
   auto ended = [&] { return calls.host->holds.size() == 2; };
   SUBCASE("success: done with the installed path, then the close is released") {
     std::string folder = profile.temp() / "Apps";
@@ -282,6 +285,8 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
     REQUIRE_FALSE(events.empty());
     CHECK(events.back().name == "done");
     CHECK(events.back().payload == folder + "\\VANTORIX\\VANTORIX.exe");
+    // Kept before done was sent, for setupLaunch.
+    CHECK(calls.state->installedPath.get() == folder + "\\VANTORIX\\VANTORIX.exe");
     CHECK(recorder.named("done").size() == 1);
     CHECK(recorder.named("checks").size() == 1);  // one run's checklist, not two
     CHECK(recorder.named("error").empty());
@@ -296,6 +301,7 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
     CHECK(errors[0].payload.get<std::string>().starts_with("Ordner "));
     CHECK(recorder.events().back().name == "error");
     CHECK(recorder.named("done").empty());
+    CHECK(calls.state->installedPath.get().empty());
 
     REQUIRE(calls("setupInstall", Json::array({opts})).ok);
     REQUIRE(runWorkUntil(*calls.host, [&] { return calls.host->holds.size() == 4; }));

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/install.h"
-#include "engine/installed_path.h"
 #include "support/build_paths.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/temp_dir.h"
@@ -67,7 +67,8 @@ TEST_CASE("images packed by the build install byte for byte, sized by their carr
     CarriedForTest carried(image.packed);
     std::string folder = profile.temp() / "VANTORIX";
 
-    REQUIRE(install(InstallOptions{folder, false, false, false}).ok());
+    REQUIRE(
+        install(InstallOptions{folder, false, false, false}, testContext(recorder)).status.ok());
 
     std::string exe = folder + "\\VANTORIX.exe";
     CHECK(fileSize(exe) == static_cast<long long>(c.size));
@@ -132,12 +133,12 @@ TEST_CASE(
         makeDirectory(folder);
         writeFile(exe, "the earlier version");
       }
-      std::string before = installedPath().get();
 
-      Status result = install(InstallOptions{folder, false, false, false});
+      InstallResult result =
+          install(InstallOptions{folder, false, false, false}, testContext(recorder));
 
-      REQUIRE_FALSE(result.ok());
-      CHECK(result.message() == kDamaged);
+      REQUIRE_FALSE(result.status.ok());
+      CHECK(result.status.message() == kDamaged);
       CHECK(recorder.named("progress").back().payload["pct"] == 30);
       CHECK_FALSE(exists(exe + ".neu"));
       if (earlier)
@@ -145,7 +146,7 @@ TEST_CASE(
       else
         CHECK_FALSE(exists(exe));
       CHECK(entriesOf(folder).size() == (earlier ? 1u : 0u));
-      CHECK(installedPath().get() == before);
+      CHECK(result.executable.empty());
       CHECK_FALSE(keyExists(kEntry));
     }
   }

@@ -11,8 +11,8 @@
 #include "common/text.h"
 #include "engine/image_placement.h"
 #include "engine/install.h"
-#include "engine/installed_path.h"
 #include "support/child_process.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_image.h"
@@ -39,7 +39,7 @@ TEST_CASE("an executable not in use is replaced at once") {
   CleanProfile profile;
   Target t = preparedTarget(profile);
   writeFile(t.exe, "the old version");
-  REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).status.ok());
   CHECK(readFile(t.exe) == carriedImageText());
   CHECK(entriesStartingWith(t.folder, "VANTORIX.exe.old-").empty());
   CHECK_FALSE(exists(t.exe + ".neu"));
@@ -57,12 +57,12 @@ TEST_CASE("an executable in use under another name is retired and then replaced"
   REQUIRE(running.running());
 
   auto start = std::chrono::steady_clock::now();
-  REQUIRE(install(InstallOptions{t.folder, false, false, false}).ok());
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).status.ok());
   auto elapsed = std::chrono::steady_clock::now() - start;
 
   // Retiring starts only after the third failed attempt: three pauses of
-  // 400 ms come on top of the seven stage pauses.
-  CHECK(elapsed >= std::chrono::milliseconds(3 * 400 + 7 * 180));
+  // 400 ms (the test's context makes no pause after a stage).
+  CHECK(elapsed >= std::chrono::milliseconds(3 * 400));
   CHECK(readFile(t.exe) == carriedImageText());
   auto retired = entriesStartingWith(t.folder, "VANTORIX.exe.old-");
   REQUIRE(retired.size() == 1);
@@ -78,22 +78,23 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   EventRecorder recorder;
   Target t = preparedTarget(profile);
   writeFile(t.exe, "locked version");
-  std::string before = installedPath().get();
   FileHandle lock(CreateFileW(toWide(t.exe).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr));
   REQUIRE(lock);
 
   auto start = std::chrono::steady_clock::now();
-  Status result = install(InstallOptions{t.folder, false, false, false});
+  InstallResult result =
+      install(InstallOptions{t.folder, false, false, false}, testContext(recorder));
   auto elapsed = std::chrono::steady_clock::now() - start;
 
-  REQUIRE_FALSE(result.ok());
-  CHECK(result.message() ==
+  REQUIRE_FALSE(result.status.ok());
+  CHECK(result.status.message() ==
         "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
-  // Ten pauses of 400 ms after the image was written (plus three stage pauses before).
-  CHECK(elapsed >= std::chrono::milliseconds(10 * 400 + 3 * 180));
+  // Ten pauses of 400 ms after the image was written (the test's context
+  // makes no pause after a stage).
+  CHECK(elapsed >= std::chrono::milliseconds(10 * 400));
   CHECK_FALSE(exists(t.exe + ".neu"));
-  CHECK(installedPath().get() == before);
+  CHECK(result.executable.empty());
   lock.reset();
   CHECK(readFile(t.exe) == "locked version");
   CHECK(recorder.named("progress").back().payload["pct"] == 30);

@@ -6,8 +6,8 @@
 
 #include "engine/install.h"
 #include "engine/install_lock.h"
-#include "engine/installed_path.h"
 #include "support/child_process.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -33,7 +33,7 @@ TEST_CASE("an installation waits at its first stage while another process instal
 
   std::string folder = profile.temp() / "VANTORIX";
   auto installing = std::async(std::launch::async, [&] {
-    return install(InstallOptions{folder, false, false, false});
+    return install(InstallOptions{folder, false, false, false}, testContext(recorder));
   });
   CHECK(installing.wait_for(std::chrono::seconds(3)) == std::future_status::timeout);
   auto progress = recorder.named("progress");
@@ -46,9 +46,9 @@ TEST_CASE("an installation waits at its first stage while another process instal
   other.kill();
   REQUIRE_FALSE(other.running());
   REQUIRE(installing.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
-  Status result = installing.get();
-  CHECK(result.ok());
+  InstallResult result = installing.get();
+  CHECK(result.status.ok());
   CHECK(recorder.named("progress").size() == 7);
   CHECK(readFile(folder + "\\VANTORIX.exe") == carriedImageText());
-  CHECK(installedPath().get() == folder + "\\VANTORIX.exe");
+  CHECK(result.executable == folder + "\\VANTORIX.exe");
 }

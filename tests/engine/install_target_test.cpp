@@ -7,10 +7,10 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "engine/installed_path.h"
 #include "support/expected_uninstall_entry.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/scoped_environment.h"
@@ -56,9 +56,11 @@ TEST_CASE("the folder given decides where VANTORIX goes") {
   };
   for (const Case& c : cases) {
     INFO(c.dir);
-    REQUIRE(install(InstallOptions{c.dir, false, false, false}).ok());
+    InstallResult result =
+        install(InstallOptions{c.dir, false, false, false}, testContext(recorder));
+    REQUIRE(result.status.ok());
     CHECK(readValue(kEntry, "InstallLocation").text == c.folder);
-    CHECK(installedPath().get() == c.folder + "\\VANTORIX.exe");
+    CHECK(result.executable == c.folder + "\\VANTORIX.exe");
     CHECK(exists(c.folder + "\\VANTORIX.exe"));
   }
 }
@@ -71,13 +73,16 @@ TEST_CASE("a former CELDRIK folder is replaced by its sibling and cleaned") {
   writeFile(former + "\\CELDRIK.exe", "old program");
   writeFile(former + "\\celdrik.exe.old-17", "retired");
 
+  std::string typed;
   SUBCASE("typed as it is") {
-    REQUIRE(install(InstallOptions{former, false, false, false}).ok());
+    typed = former;
   }
   SUBCASE("typed with a trailing separator") {
-    REQUIRE(install(InstallOptions{former + "\\", false, false, false}).ok());
+    typed = former + "\\";
   }
-  CHECK(installedPath().get() == profile.temp() / "VANTORIX\\VANTORIX.exe");
+  InstallResult result = install(InstallOptions{typed, false, false, false}, testContext(recorder));
+  REQUIRE(result.status.ok());
+  CHECK(result.executable == profile.temp() / "VANTORIX\\VANTORIX.exe");
   CHECK(exists(profile.temp() / "VANTORIX\\VANTORIX.exe"));
   CHECK_FALSE(exists(former));
 }
@@ -85,16 +90,16 @@ TEST_CASE("a former CELDRIK folder is replaced by its sibling and cleaned") {
 TEST_CASE("a file where the folder should be ends the run at the folder stage") {
   CleanProfile profile;
   EventRecorder recorder;
-  std::string before = installedPath().get();
   writeFile(profile.temp() / "Apps", "a file, not a folder");
-  Status result = install(InstallOptions{profile.temp() / "Apps", false, false, false});
-  REQUIRE_FALSE(result.ok());
+  InstallResult result =
+      install(InstallOptions{profile.temp() / "Apps", false, false, false}, testContext(recorder));
+  REQUIRE_FALSE(result.status.ok());
   std::string prefix =
       "Ordner " + profile.temp() / "Apps\\VANTORIX" + " lässt sich nicht anlegen: ";
-  CHECK(result.message().starts_with(prefix));
-  CHECK(result.message().size() > prefix.size());
+  CHECK(result.status.message().starts_with(prefix));
+  CHECK(result.status.message().size() > prefix.size());
   CHECK(recorder.named("progress").back().payload["pct"] == 15);
-  CHECK(installedPath().get() == before);
+  CHECK(result.executable.empty());
 }
 
 TEST_CASE("an image that cannot be written ends the run at the copy stage") {
@@ -102,11 +107,12 @@ TEST_CASE("an image that cannot be written ends the run at the copy stage") {
   EventRecorder recorder;
   std::string folder = profile.temp() / "VANTORIX";
   makeDirectory(folder + "\\VANTORIX.exe.neu");  // a folder cannot be opened as a file
-  Status result = install(InstallOptions{folder, false, false, false});
-  REQUIRE_FALSE(result.ok());
+  InstallResult result =
+      install(InstallOptions{folder, false, false, false}, testContext(recorder));
+  REQUIRE_FALSE(result.status.ok());
   const std::string prefix = "VANTORIX.exe lässt sich nicht schreiben: ";
-  CHECK(result.message().starts_with(prefix));
-  CHECK(result.message().size() > prefix.size());
+  CHECK(result.status.message().starts_with(prefix));
+  CHECK(result.status.message().size() > prefix.size());
   CHECK(recorder.named("progress").back().payload["pct"] == 30);
   CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
 }
@@ -121,10 +127,11 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
   const std::string folder = profile.temp() / "Downloads\\Apps\\VANTORIX";
   const std::string exe = folder + "\\VANTORIX.exe";
 
-  REQUIRE(install(InstallOptions{" Apps ", true, true, true}).ok());
+  InstallResult result = install(InstallOptions{" Apps ", true, true, true}, testContext(recorder));
+  REQUIRE(result.status.ok());
 
   CHECK(readFile(exe) == carriedImageText());
-  CHECK(installedPath().get() == exe);
+  CHECK(result.executable == exe);
   checkRegistryValues(kEntry, expectedUninstallEntry(
                                   {.exe = exe,
                                    .folder = folder,

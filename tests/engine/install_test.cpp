@@ -9,9 +9,9 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "engine/installed_path.h"
 #include "support/child_process.h"
 #include "support/expected_uninstall_entry.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/registry_fixture.h"
 #include "support/test_image.h"
@@ -43,8 +43,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   std::string folder = profile.temp() / "Apps";
   std::string exe = folder + "\\VANTORIX\\VANTORIX.exe";
 
-  Status result = install(options(folder, true, true, true));
-  REQUIRE(result.ok());
+  InstallResult result = install(options(folder, true, true, true), testContext(recorder));
+  REQUIRE(result.status.ok());
 
   std::vector<std::string> order;
   for (const RecordedEvent& e : recorder.events())
@@ -73,7 +73,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(checks == expectedChecks);
 
   CHECK(readFile(exe) == carriedImageText());
-  CHECK(installedPath().get() == exe);
+  CHECK(result.executable == exe);
   CHECK(isShellLink(profile.programsLink()));
   CHECK(isShellLink(profile.desktopLink()));
   CHECK_FALSE(exists(exe + ".neu"));
@@ -89,7 +89,7 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
 
-  REQUIRE(install(options(folder, false, false, false)).ok());
+  REQUIRE(install(options(folder, false, false, false), testContext(recorder)).status.ok());
   useImage(patternImage(5 * 1024 + 321));
 
   auto expected = expectedUninstallEntry({.exe = exe,

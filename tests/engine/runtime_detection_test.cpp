@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_detection.h"
+#include "gate/runtime_detection.h"
 #include "support/runtime_registrations.h"
 
 using namespace vx;

@@ -17,6 +17,7 @@
 #include "engine/install.h"
 #include "engine/shortcuts.h"
 #include "support/fake_powershell.h"
+#include "support/install_context.h"
 #include "support/install_fixture.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -93,7 +94,8 @@ TEST_CASE("a failing shortcut is a warning and the installation goes on") {
   CleanProfile profile;
   EventRecorder recorder;
   ScopedVariable failing(fake_ps::kExit, "1");
-  REQUIRE(install({profile.temp() / "Apps", false, true, false}).ok());
+  REQUIRE(
+      install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
 
   auto warnings = recorder.named("warn");
   REQUIRE(warnings.size() == 1);
@@ -110,7 +112,8 @@ TEST_CASE("a shortcut that was not chosen is left alone") {
   CleanProfile profile;
   EventRecorder recorder;
   writeFile(profile.desktopLink(), "an earlier shortcut");
-  REQUIRE(install({profile.temp() / "Apps", false, true, false}).ok());
+  REQUIRE(
+      install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
   CHECK(readFile(profile.desktopLink()) == "an earlier shortcut");
   auto checks = recorder.named("checks").at(0).payload;
   for (const auto& item : checks)
@@ -140,9 +143,10 @@ TEST_CASE("a shortcut that cannot be renewed warns, and its folder keeps the for
     writeFile(profile.programsLink("CELDRIK.lnk"), "former");
     writeFile(profile.desktopLink("CELDRIK.lnk"), "former");
 
-    Status result = install({profile.temp() / "Apps", false, true, false}, std::chrono::seconds(2));
+    InstallResult result = install({profile.temp() / "Apps", false, true, false},
+                                   testContext(recorder), std::chrono::seconds(2));
 
-    REQUIRE(result.ok());
+    REQUIRE(result.status.ok());
     std::vector<std::string> warnings;
     for (const RecordedEvent& e : recorder.named("warn"))
       warnings.push_back(e.payload.get<std::string>());

@@ -4,14 +4,6 @@
 
 namespace vx::test {
 
-EventRecorder::EventRecorder() {
-  setWindowReference(this);
-}
-
-EventRecorder::~EventRecorder() {
-  setWindowReference(nullptr);
-}
-
 // Parses exactly the shape the page receives: window.__ev("<name>",<json>).
 void EventRecorder::postScript(std::string script) {
   const std::string prefix = "window.__ev(";

@@ -17,15 +17,17 @@ struct RecordedEvent {
 
 class EventRecorder : public ScriptTarget {
  public:
-  // Installs itself as the window reference for its lifetime.
-  EventRecorder();
-  ~EventRecorder() override;
+  EventRecorder() { window_.set(*this); }
+
+  // A window reference to this recorder, for what sends events.
+  const WindowReference& window() const { return window_; }
 
   void postScript(std::string script) override;
   std::vector<RecordedEvent> events() const;
   std::vector<RecordedEvent> named(const std::string& name) const;
 
  private:
+  WindowReference window_;
   mutable std::mutex mutex_;
   std::vector<RecordedEvent> events_;
 };

@@ -11,7 +11,7 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "runtime/https_download.h"
+#include "gate/https_download.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 5) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_data.h"
+#include "common/carried_image.h"
 #include "common/handles.h"
 #include "common/resource_ids.h"
 #include "common/text.h"

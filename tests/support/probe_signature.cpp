@@ -21,8 +21,8 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "runtime/bootstrapper_file.h"
-#include "runtime/publisher_check.h"
+#include "gate/bootstrapper_file.h"
+#include "gate/publisher_check.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <stdexcept>
 #include <zlib.h>
 
-#include "common/carried_data.h"
+#include "common/carried_image.h"
 #include "support/test_image.h"
 
 namespace vx::test {
@@ -55,20 +55,12 @@ void useCarried(std::vector<std::byte> packedBytes) {
   image() = Image{{}, std::move(packedBytes)};
 }
 
+CarriedImage testImage() {
+  return carriedImageFrom(image().packed);
+}
+
 std::string carriedImageText() {
   return std::string(reinterpret_cast<const char*>(image().raw.data()), image().raw.size());
 }
 
 }  // namespace vx::test
-
-namespace vx {
-
-CarriedImage applicationImage() {
-  return carriedImageFrom(test::image().packed);
-}
-
-std::string_view setupPageDocument() {
-  return "<!doctype html><title>test page</title>";
-}
-
-}  // namespace vx

@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "common/carried_image.h"
+
 namespace vx::test {
 
-// Replaces the image that applicationImage() gives, packed here as the build
-// packs it; the default is a small pattern of a few kilobytes.
+// The image that tests carry, as testImage() gives it to an installation's
+// context: packed here as the build packs it; the default is a small pattern
+// of a few kilobytes. A context made before useImage() or useCarried() views
+// the image it replaced.
+CarriedImage testImage();
+// Replaces the carried test image.
 void useImage(std::vector<std::byte> image);
 std::vector<std::byte> patternImage(size_t size);
 // What a file holding the image of the last useImage() reads back.

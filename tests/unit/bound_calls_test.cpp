@@ -10,6 +10,7 @@
 #include "host/bound_calls.h"
 #include "support/event_recorder.h"
 #include "support/fake_call_host.h"
+#include "support/install_context.h"
 
 using vx::Json;
 using vx::kWebsite;
@@ -106,7 +107,8 @@ TEST_CASE("the uninstaller is VANTORIX.exe, else CELDRIK.exe, and only in a full
 
 TEST_CASE("the seven calls come in binding order and check their argument count") {
   auto host = std::make_shared<FakeCallHost>();
-  auto calls = vx::setupCalls(host);
+  vx::test::EventRecorder recorder;
+  auto calls = vx::setupCalls(host, vx::test::testHostState(&recorder));
   std::vector<std::string> names;
   for (const vx::NamedCall& call : calls)
     names.push_back(call.first);
@@ -128,7 +130,6 @@ TEST_CASE("the seven calls come in binding order and check their argument count"
       {"setupClose", R"([true])"},
       {"setupUninstall", R"([""])"},
   };
-  vx::test::EventRecorder recorder;
   for (const Case& c : cases) {
     INFO(std::string(c.name), " ", std::string(c.arguments));
     vx::CallOutcome outcome = vx::test::callNamed(calls, c.name)(Json::parse(c.arguments));
@@ -142,8 +143,9 @@ TEST_CASE("the seven calls come in binding order and check their argument count"
 
 TEST_CASE("setupInstall with an undecodable record rejects and starts nothing") {
   auto host = std::make_shared<FakeCallHost>();
-  auto install = vx::test::callNamed(vx::setupCalls(host), "setupInstall");
   vx::test::EventRecorder recorder;
+  auto install =
+      vx::test::callNamed(vx::setupCalls(host, vx::test::testHostState(&recorder)), "setupInstall");
   struct Case {
     const char* arguments;
     const char* message;
@@ -175,8 +177,8 @@ TEST_CASE(
     "a folder or an opts member holding NUL is refused before the picker or an installation "
     "starts") {
   auto host = std::make_shared<FakeCallHost>();
-  auto calls = vx::setupCalls(host);
   vx::test::EventRecorder recorder;
+  auto calls = vx::setupCalls(host, vx::test::testHostState(&recorder));
   struct Case {
     const char* name;
     const char* arguments;
@@ -200,7 +202,8 @@ TEST_CASE(
 
 TEST_CASE("setupClose ends the loop and resolves with null") {
   auto host = std::make_shared<FakeCallHost>();
-  vx::CallOutcome outcome = vx::test::callNamed(vx::setupCalls(host), "setupClose")(Json::array());
+  vx::CallOutcome outcome = vx::test::callNamed(vx::setupCalls(host, vx::test::testHostState()),
+                                                "setupClose")(Json::array());
   CHECK(outcome.ok);
   CHECK(outcome.value.is_null());
   CHECK(host->ends == 1);

@@ -1,7 +1,7 @@
 #include <doctest/doctest.h>
 #include <limits>
 
-#include "runtime/download_rules.h"
+#include "gate/download_rules.h"
 
 TEST_CASE("redirects: the five redirect statuses are followed, nothing else") {
   for (unsigned long status : {301ul, 302ul, 303ul, 307ul, 308ul})

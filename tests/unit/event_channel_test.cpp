@@ -36,11 +36,11 @@ TEST_CASE("malformed text in a payload does not stop the event") {
 
 TEST_CASE("without a window nothing is sent; with one, events arrive in order") {
   vx::test::EventRecorder recorder;
-  vx::setWindowReference(nullptr);  // as in the silent update
-  vx::emit("progress", Json{{"pct", 1}, {"msg", "lost"}});
-  vx::setWindowReference(&recorder);
-  vx::emit("progress", Json{{"pct", 5}, {"msg", "a"}});
-  vx::emit("warn", "b");
+  vx::WindowReference window;  // empty, as in the silent update
+  vx::emit(window, "progress", Json{{"pct", 1}, {"msg", "lost"}});
+  window.set(recorder);
+  vx::emit(window, "progress", Json{{"pct", 5}, {"msg", "a"}});
+  vx::emit(window, "warn", "b");
   auto events = recorder.events();
   REQUIRE(events.size() == 2);
   CHECK(events[0].name == "progress");
@@ -51,13 +51,14 @@ TEST_CASE("without a window nothing is sent; with one, events arrive in order") 
 
 TEST_CASE("each typed sender sends its event with the page's payload shape") {
   vx::test::EventRecorder recorder;
-  vx::sendProgress(30, "Programmdateien werden kopiert …");
-  vx::sendWarning("Verknüpfung fehlgeschlagen: Desktop");
-  vx::sendChecks({{"VANTORIX.exe installiert", true}, {"Startet mit Windows", false}});
-  vx::sendChecks({});
-  vx::sendPicked("");
-  vx::sendError("Ordner X lässt sich nicht anlegen: Zugriff verweigert");
-  vx::sendDone("C:\\VANTORIX\\VANTORIX.exe");
+  const vx::WindowReference& window = recorder.window();
+  vx::sendProgress(window, 30, "Programmdateien werden kopiert …");
+  vx::sendWarning(window, "Verknüpfung fehlgeschlagen: Desktop");
+  vx::sendChecks(window, {{"VANTORIX.exe installiert", true}, {"Startet mit Windows", false}});
+  vx::sendChecks(window, {});
+  vx::sendPicked(window, "");
+  vx::sendError(window, "Ordner X lässt sich nicht anlegen: Zugriff verweigert");
+  vx::sendDone(window, "C:\\VANTORIX\\VANTORIX.exe");
   const std::vector<std::pair<std::string, nlohmann::json>> expected = {
       {"progress", {{"pct", 30}, {"msg", "Programmdateien werden kopiert …"}}},
       {"warn", "Verknüpfung fehlgeschlagen: Desktop"},

@@ -1,6 +1,6 @@
 #include <doctest/doctest.h>
 
-#include "runtime/url.h"
+#include "gate/url.h"
 
 namespace {
 

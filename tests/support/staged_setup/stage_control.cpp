@@ -1,6 +1,6 @@
-// The stage hook of the staged test build (test-support/VANTORIX-Setup-staged.exe).
-// It is the shipped program but for two arguments, which the shipped program
-// ignores:
+// The start of the staged test build (test-support/VANTORIX-Setup-staged.exe):
+// the shipped program's start-up with a stage hook of its own. It is the
+// shipped program but for two arguments, which the shipped program ignores:
 //   --stop-at=<pct> [--stop-note=<path>]  once that stage has been announced,
 //     creates the file <path> and waits there for ever, for the test to kill
 //     the process where a crash or a power cut would end it;
@@ -13,8 +13,9 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "engine/stage_hook.h"
+#include "main/gate_settings.h"
 #include "main/mode.h"
+#include "main/start_up.h"
 
 namespace {
 
@@ -39,21 +40,24 @@ Plan planFromArguments() {
   return plan;
 }
 
-}  // namespace
-
-namespace vx {
-
+// Read at each stage, on the installing thread, so that a malformed argument
+// fails the installation as any fault in a stage would.
 void stageReached(int pct) {
-  static const Plan plan = planFromArguments();
+  const Plan plan = planFromArguments();
   if (pct == plan.failAt)
     throw std::runtime_error("Fehler mit Absicht bei " + std::to_string(pct) + " %");
   if (pct != plan.stopAt)
     return;
   if (!plan.note.empty()) {
-    FileHandle note(CreateFileW(toWide(plan.note).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    vx::FileHandle note(CreateFileW(vx::toWide(plan.note).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
   Sleep(INFINITE);
 }
 
-}  // namespace vx
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  vx::startUp(vx::programGateSettings(), stageReached);
+  return 0;
+}

@@ -173,7 +173,8 @@ HRESULT WebViewObject::ExecuteScript(LPCWSTR script, abi::StringCompletedHandler
   int64_t id = ++scripts_;
   pendingResults_[id] = retain(handler);
   std::string text = utf8(script);
-  record("executeScript", {{"id", id}, {"script", text}});
+  // When the host asked, for tests that measure the time between events.
+  record("executeScript", {{"id", id}, {"script", text}, {"at", clockReading()}});
   send({{"type", "executeScript"}, {"id", id}, {"script", text}});
   return S_OK;
 }

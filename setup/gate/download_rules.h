@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/url.h"
+#include "gate/url.h"
 
 namespace vx {
 

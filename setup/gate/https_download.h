@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "common/status.h"
-#include "runtime/deadline.h"
-#include "runtime/winhttp_functions.h"
+#include "gate/deadline.h"
+#include "gate/winhttp_functions.h"
 
 namespace vx {
 

@@ -1,5 +1,5 @@
 #include "common/text.h"
-#include "runtime/bootstrapper_file.h"
+#include "gate/bootstrapper_file.h"
 
 namespace vx {
 

@@ -2,12 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "runtime/deadline.h"
-#include "runtime/download_rules.h"
-#include "runtime/http_request.h"
-#include "runtime/https_download.h"
-#include "runtime/url.h"
-#include "runtime/winhttp_functions.h"
+#include "gate/deadline.h"
+#include "gate/download_rules.h"
+#include "gate/http_request.h"
+#include "gate/https_download.h"
+#include "gate/url.h"
+#include "gate/winhttp_functions.h"
 
 namespace vx {
 

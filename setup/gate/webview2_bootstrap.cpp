@@ -1,10 +1,10 @@
 #include "common/path.h"
 #include "common/process.h"
 #include "common/temporary_folder.h"
-#include "runtime/bootstrapper_file.h"
-#include "runtime/https_download.h"
-#include "runtime/publisher_check.h"
-#include "runtime/webview2_bootstrap.h"
+#include "gate/bootstrapper_file.h"
+#include "gate/https_download.h"
+#include "gate/publisher_check.h"
+#include "gate/webview2_bootstrap.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "runtime/http_request.h"
+#include "gate/http_request.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 
 #include "common/system_library.h"
 #include "common/text.h"
-#include "runtime/publisher_check.h"
-#include "runtime/signing_certificate.h"
+#include "gate/publisher_check.h"
+#include "gate/signing_certificate.h"
 
 namespace vx {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "common/status.h"
-#include "runtime/deadline.h"
-#include "runtime/url.h"
-#include "runtime/winhttp_functions.h"
+#include "gate/deadline.h"
+#include "gate/url.h"
+#include "gate/winhttp_functions.h"
 
 namespace vx {
 

@@ -1,5 +1,5 @@
 #include "common/webview2_registration.h"
-#include "runtime/runtime_detection.h"
+#include "gate/runtime_detection.h"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 #include "common/handles.h"
 #include "common/system_library.h"
 #include "common/text.h"
-#include "runtime/signing_certificate.h"
+#include "gate/signing_certificate.h"
 
 namespace vx {
 namespace {

@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "runtime/url.h"
+#include "gate/url.h"
 
 namespace vx {
 

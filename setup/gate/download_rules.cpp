@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "runtime/download_rules.h"
+#include "gate/download_rules.h"
 
 namespace vx {
 

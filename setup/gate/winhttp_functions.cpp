@@ -3,7 +3,7 @@
 #include "common/status.h"
 #include "common/system_library.h"
 #include "common/text.h"
-#include "runtime/winhttp_functions.h"
+#include "gate/winhttp_functions.h"
 
 namespace vx {
 

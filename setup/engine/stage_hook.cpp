@@ -1,7 +1,0 @@
-#include "engine/stage_hook.h"
-
-namespace vx {
-
-void stageReached(int) {}
-
-}  // namespace vx

@@ -1,0 +1,31 @@
+#pragma once
+// The state start-up shares with the bound calls and their background tasks.
+#include <chrono>
+#include <utility>
+
+#include "channel/event_channel.h"
+#include "engine/install_context.h"
+#include "engine/installed_path.h"
+
+namespace vx {
+
+// Made by start-up, one per run. The background tasks share its ownership:
+// start-up does not wait for them, and a folder picker may still be open
+// when the message loop ends.
+struct HostState {
+  HostState(std::chrono::milliseconds stagePace, StageHook stageHook, CarriedImage image)
+      : install{window, stagePace, std::move(stageHook), image} {}
+  HostState(const HostState&) = delete;
+  HostState& operator=(const HostState&) = delete;
+
+  // Set by start-up before the page loads, never cleared; empty in the
+  // silent update.
+  WindowReference window;
+  // Written by a successful installation's task before it sends done; read
+  // on the window's thread by setupLaunch.
+  InstalledPath installedPath;
+  // What each installation talks to; its events go through `window`.
+  InstallContext install;
+};
+
+}  // namespace vx

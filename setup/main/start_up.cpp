@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <memory>
+
+#include "common/handles.h"
+#include "engine/silent_update.h"
+#include "host/host_state.h"
+#include "main/carried_data.h"
+#include "main/gate_dialogs.h"
+#include "main/interactive_setup.h"
+#include "main/message_boxes.h"
+#include "main/mode.h"
+#include "main/start_up.h"
+
+namespace vx {
+
+void startUp(const GateSettings& gate, StageHook stageHook) noexcept {
+  try {
+    ComApartment com(COINIT_APARTMENTTHREADED);
+    auto state =
+        std::make_shared<HostState>(kStagePace, std::move(stageHook), carriedApplicationImage());
+    if (selectMode(commandLineArguments()) == Mode::Silent) {
+      // No window is made, so the reference stays empty and every event of
+      // the installation goes nowhere.
+      if (Status result = silentInstall(state->install, state->installedPath); !result.ok())
+        showUpdateFailure(result.message());
+      return;
+    }
+    runInteractiveSetup(gate, MessageBoxGateDialogs(), std::move(state));
+  } catch (...) {
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,30 @@
+#include "support/install_context.h"
+#include "support/test_image.h"
+
+namespace vx::test {
+
+namespace {
+
+InstallContext contextFor(const WindowReference& window) {
+  return InstallContext{window, std::chrono::milliseconds(0), StageHook(), testImage()};
+}
+
+}  // namespace
+
+InstallContext testContext(const EventRecorder& recorder) {
+  return contextFor(recorder.window());
+}
+
+InstallContext testContext() {
+  static const WindowReference noWindow;
+  return contextFor(noWindow);
+}
+
+std::shared_ptr<HostState> testHostState(EventRecorder* recorder) {
+  auto state = std::make_shared<HostState>(std::chrono::milliseconds(0), StageHook(), testImage());
+  if (recorder)
+    state->window.set(*recorder);
+  return state;
+}
+
+}  // namespace vx::test
