@@ -1,5 +1,5 @@
 // The built-in loader against the real registry of the test prefix and the
-// probe runtime (tests/support/probe_runtime.cpp), a browser DLL of ours that
+// probe runtime (tests/support/probe_webview2_runtime.cpp), a browser DLL of ours that
 // records how it was called and reports back later, as the runtime does.
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include "common/webview2_registration.h"
 #include "host/runtime_loader.h"
 #include "support/build_paths.h"
-#include "support/probe_runtime_record.h"
+#include "support/probe_webview2_runtime_record.h"
 #include "support/runtime_registrations.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <type_traits>
 
-#include "support/test_runtime/webview2_abi.h"
+#include "support/fake_webview2_runtime/webview2_abi.h"
 #include "support/vtable_slot.h"
 
-namespace abi = vx::test_runtime::abi;
+namespace abi = vx::fake_webview2::abi;
 
 namespace {
 

@@ -3,7 +3,7 @@
 # (<folder>\EBWebView\x64\EmbeddedBrowserWebView.dll, <folder>\msedgewebview2.exe).
 # Tests register <build>\test-runtime as that folder in their Wine prefix.
 set(VX_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
-file(GLOB TEST_RUNTIME_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_runtime/*.cpp)
+file(GLOB TEST_RUNTIME_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fake_webview2_runtime/*.cpp)
 list(FILTER TEST_RUNTIME_SOURCES EXCLUDE REGEX "/browser_process_main\\.cpp$")
 
 add_library(test_runtime SHARED ${TEST_RUNTIME_SOURCES})
@@ -16,7 +16,7 @@ target_precompile_headers(test_runtime PRIVATE ${VX_COMMON_HEADERS} <nlohmann/js
 set_target_properties(test_runtime PROPERTIES OUTPUT_NAME EmbeddedBrowserWebView PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_RUNTIME_DIR}/EBWebView/x64)
 
-add_executable(test_browser_process WIN32 ${CMAKE_CURRENT_LIST_DIR}/test_runtime/browser_process_main.cpp)
+add_executable(test_browser_process WIN32 ${CMAKE_CURRENT_LIST_DIR}/fake_webview2_runtime/browser_process_main.cpp)
 target_include_directories(test_browser_process PRIVATE ${PROJECT_SOURCE_DIR}/setup)
 target_link_libraries(test_browser_process PRIVATE shell32)
 target_link_options(test_browser_process PRIVATE -municode)
@@ -24,7 +24,7 @@ set_target_properties(test_browser_process PROPERTIES OUTPUT_NAME msedgewebview2
   RUNTIME_OUTPUT_DIRECTORY ${VX_TEST_RUNTIME_DIR})
 
 # A minimal host of our own for the harness's tests of the test runtime itself.
-add_executable(runtime_driver WIN32 ${CMAKE_CURRENT_LIST_DIR}/test_runtime/driver/runtime_driver.cpp)
+add_executable(runtime_driver WIN32 ${CMAKE_CURRENT_LIST_DIR}/fake_webview2_runtime/driver/runtime_driver.cpp)
 target_include_directories(runtime_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/setup)
 target_link_libraries(runtime_driver PRIVATE ole32 shell32)
 target_compile_options(runtime_driver PRIVATE -Wno-non-virtual-dtor)

@@ -1,8 +1,8 @@
 #include "common/handles.h"
-#include "test_runtime/browser_process.h"
-#include "test_runtime/runtime.h"
+#include "fake_webview2_runtime/browser_process.h"
+#include "fake_webview2_runtime/runtime.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -65,4 +65,4 @@ void releaseBrowserProcess() {
     SetEvent(closeSignal.get());
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

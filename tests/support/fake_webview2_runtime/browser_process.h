@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // Starts it once per host process, for this user-data folder, and waits until
 // it holds its file. False when it could not start.
@@ -16,4 +16,4 @@ DWORD browserProcessId();
 // The last controller closed: the process ends about a second later.
 void releaseBrowserProcess();
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

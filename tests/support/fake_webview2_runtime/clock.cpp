@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "test_runtime/clock.h"
+#include "fake_webview2_runtime/clock.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -46,4 +46,4 @@ nlohmann::ordered_json loadedReading() {
   return loaded;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

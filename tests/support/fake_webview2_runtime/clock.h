@@ -5,7 +5,7 @@
 // wall clock).
 #include <nlohmann/json.hpp>
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // {"epochMs": system clock in ms since 1970, "qpcMs": performance counter in ms}.
 nlohmann::ordered_json clockReading();
@@ -15,4 +15,4 @@ double processStartEpochMs();
 void noteLoaded();
 nlohmann::ordered_json loadedReading();
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <set>
 
-#include "test_runtime/browser_process.h"
-#include "test_runtime/controller.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/window_facts.h"
+#include "fake_webview2_runtime/browser_process.h"
+#include "fake_webview2_runtime/controller.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/window_facts.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -331,4 +331,4 @@ HRESULT ControllerObject::put_AllowExternalDrop(BOOL value) {
   return S_OK;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

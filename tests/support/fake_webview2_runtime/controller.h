@@ -16,14 +16,14 @@
 #include <memory>
 #include <optional>
 
-#include "test_runtime/handler_list.h"
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/session.h"
-#include "test_runtime/view_window.h"
-#include "test_runtime/web_view.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/handler_list.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/session.h"
+#include "fake_webview2_runtime/view_window.h"
+#include "fake_webview2_runtime/web_view.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class ControllerObject final
     : public RuntimeObject<abi::Controller4, abi::kIidController, abi::kIidController2,
@@ -126,4 +126,4 @@ class ControllerObject final
       "RasterizationScaleChanged"};
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

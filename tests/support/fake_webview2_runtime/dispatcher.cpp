@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "test_runtime/dispatcher.h"
-#include "test_runtime/runtime.h"
+#include "fake_webview2_runtime/dispatcher.h"
+#include "fake_webview2_runtime/runtime.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool postToRuntimeThread(std::function<void()> work) {
   return false;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -5,17 +5,17 @@
 #include <objbase.h>
 #include <string>
 
-#include "test_runtime/browser_process.h"
-#include "test_runtime/clock.h"
-#include "test_runtime/dispatcher.h"
-#include "test_runtime/environment.h"
-#include "test_runtime/harness_messages.h"
-#include "test_runtime/report.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/session.h"
-#include "test_runtime/wire.h"
+#include "fake_webview2_runtime/browser_process.h"
+#include "fake_webview2_runtime/clock.h"
+#include "fake_webview2_runtime/dispatcher.h"
+#include "fake_webview2_runtime/environment.h"
+#include "fake_webview2_runtime/harness_messages.h"
+#include "fake_webview2_runtime/report.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/session.h"
+#include "fake_webview2_runtime/wire.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -114,9 +114,9 @@ HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* 
 
 }  // namespace
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2
 
-using namespace vx::test_runtime;
+using namespace vx::fake_webview2;
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(bool first, int runtimeType, PCWSTR userDataFolder,

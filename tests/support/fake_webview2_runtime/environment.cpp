@@ -1,12 +1,12 @@
-#include "test_runtime/browser_process.h"
-#include "test_runtime/clock.h"
-#include "test_runtime/controller.h"
-#include "test_runtime/environment.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/session.h"
-#include "test_runtime/window_facts.h"
+#include "fake_webview2_runtime/browser_process.h"
+#include "fake_webview2_runtime/clock.h"
+#include "fake_webview2_runtime/controller.h"
+#include "fake_webview2_runtime/environment.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/session.h"
+#include "fake_webview2_runtime/window_facts.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // The version the tests register as the runtime's "pv".
 constexpr wchar_t kBrowserVersion[] = L"120.0.2210.91";
@@ -64,4 +64,4 @@ HRESULT EnvironmentObject::remove_NewBrowserVersionAvailable(abi::EventRegistrat
   return newBrowserVersion_.remove(token);
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,11 +1,11 @@
 #pragma once
 // The environment: makes controllers for the host's windows. Creation and its
 // failure mode are the test's to choose (VX_TEST_RUNTIME_FAIL=controller).
-#include "test_runtime/handler_list.h"
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/handler_list.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class EnvironmentObject final : public RuntimeObject<abi::Environment, abi::kIidEnvironment> {
  public:
@@ -27,4 +27,4 @@ class EnvironmentObject final : public RuntimeObject<abi::Environment, abi::kIid
   HandlerList<IUnknown> newBrowserVersion_{"NewBrowserVersionAvailable"};
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,8 +1,8 @@
-#include "test_runtime/event_args.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/session.h"
+#include "fake_webview2_runtime/event_args.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/session.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -139,4 +139,4 @@ HRESULT NewWindowArgs::get_WindowFeatures(IUnknown** features) {
   return E_NOTIMPL;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

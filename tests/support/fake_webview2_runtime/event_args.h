@@ -3,10 +3,10 @@
 // them borrowed inside Invoke; one it keeps must be AddRef'd (and released).
 #include <string>
 
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class WebMessageArgs final
     : public RuntimeObject<abi::WebMessageReceivedEventArgs, abi::kIidWebMessageReceivedEventArgs> {
@@ -75,4 +75,4 @@ class NewWindowArgs final
   ComPtr<abi::WebView> window_;
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "test_runtime/runtime.h"
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 int64_t nextRegistrationToken();
 
@@ -52,4 +52,4 @@ class HandlerList {
   std::vector<std::pair<int64_t, ComPtr<Handler>>> entries_;
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

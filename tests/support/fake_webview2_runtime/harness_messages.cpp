@@ -2,13 +2,13 @@
 #include <optional>
 #include <vector>
 
-#include "test_runtime/controller.h"
-#include "test_runtime/harness_messages.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/web_view.h"
-#include "test_runtime/window_facts.h"
+#include "fake_webview2_runtime/controller.h"
+#include "fake_webview2_runtime/harness_messages.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/web_view.h"
+#include "fake_webview2_runtime/window_facts.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -157,4 +157,4 @@ void receiveHarnessLine(const std::string& line) {
   post([message = std::move(message)] { handle(message); });
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

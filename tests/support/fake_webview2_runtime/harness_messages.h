@@ -4,9 +4,9 @@
 // frames of the page, and the commands a test gives the window.
 #include <string>
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // Called on the connection's reader thread with one received line.
 void receiveHarnessLine(const std::string& line);
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,12 +1,12 @@
 #include <string>
 
 #include "common/handles.h"
-#include "test_runtime/controller.h"
-#include "test_runtime/report.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/runtime_object.h"
+#include "fake_webview2_runtime/controller.h"
+#include "fake_webview2_runtime/report.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/runtime_object.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 void writeReport(bool processEnding) {
   std::string path = variable(L"VX_TEST_RUNTIME_REPORT");
@@ -27,4 +27,4 @@ void writeReport(bool processEnding) {
     WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,12 +1,12 @@
 #include <atomic>
 #include <mutex>
 
-#include "test_runtime/dispatcher.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/webview2_abi.h"
-#include "test_runtime/wire.h"
+#include "fake_webview2_runtime/dispatcher.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/wire.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool hasInterface(REFIID iid) {
   return true;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

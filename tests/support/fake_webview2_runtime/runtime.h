@@ -11,7 +11,7 @@
 
 #include "utf_text.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 using Json = nlohmann::ordered_json;
 
@@ -62,4 +62,4 @@ bool hasInterface(REFIID iid);
 // HRESULT of a call on a closed controller or its web view.
 inline const HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

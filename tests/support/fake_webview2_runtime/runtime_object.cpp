@@ -1,10 +1,10 @@
 #include <map>
 #include <mutex>
 
-#include "test_runtime/runtime.h"
-#include "test_runtime/runtime_object.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/runtime_object.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 struct LiveObjects {
   std::mutex lock;
@@ -49,4 +49,4 @@ void noteUnansweredQuery(const char* kind, REFIID iid) {
   record("queryInterface", {{"object", kind}, {"iid", utf8(text)}, {"answered", false}});
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

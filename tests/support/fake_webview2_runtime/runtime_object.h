@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "test_runtime/runtime.h"
+#include "fake_webview2_runtime/runtime.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // The count and the kind, kept apart from the interface so that the object's
 // first base (and its vtable) stays the interface itself.
@@ -99,4 +99,4 @@ ComPtr<T> retain(T* object) {
   return owner;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

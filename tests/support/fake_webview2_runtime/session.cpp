@@ -1,11 +1,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "test_runtime/handler_list.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/session.h"
+#include "fake_webview2_runtime/handler_list.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/session.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 HRESULT Session::admit(const char* method) const {
   if (!onRuntimeThread(method))
@@ -36,13 +36,13 @@ HRESULT copyOut(const std::wstring& text, LPWSTR* out) {
   return S_OK;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 int64_t nextRegistrationToken() {
   static std::atomic<int64_t> next{0};
   return ++next;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

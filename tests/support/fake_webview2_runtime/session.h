@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class WebViewObject;
 
@@ -36,4 +36,4 @@ struct Session {
 // A fresh CoTaskMemAlloc'd copy for an LPWSTR out-parameter.
 HRESULT copyOut(const std::wstring& text, LPWSTR* out);
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "test_runtime/runtime.h"
-#include "test_runtime/settings.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/settings.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 SettingsObject::SettingsObject(std::shared_ptr<Session> session)
     : RuntimeObject("settings"), session_(std::move(session)) {}
@@ -46,4 +46,4 @@ HRESULT SettingsObject::put_UserAgent(LPCWSTR value) {
   return S_OK;
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

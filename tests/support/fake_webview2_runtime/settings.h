@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/session.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/session.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class SettingsObject final : public RuntimeObject<abi::Settings3, abi::kIidSettings,
                                                   abi::kIidSettings2, abi::kIidSettings3> {
@@ -45,4 +45,4 @@ class SettingsObject final : public RuntimeObject<abi::Settings3, abi::kIidSetti
   std::shared_ptr<Session> session_;
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

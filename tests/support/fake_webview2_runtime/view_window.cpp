@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 
-#include "test_runtime/runtime.h"
-#include "test_runtime/view_window.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/view_window.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -122,4 +122,4 @@ LRESULT CALLBACK ViewWindow::procedure(HWND window, UINT message, WPARAM wparam,
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 struct Frame {
   int width = 0;
@@ -50,4 +50,4 @@ class ViewWindow {
   COLORREF background_ = RGB(255, 255, 255);
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -1,10 +1,10 @@
-#include "test_runtime/browser_process.h"
-#include "test_runtime/clock.h"
-#include "test_runtime/event_args.h"
-#include "test_runtime/runtime.h"
-#include "test_runtime/web_view.h"
+#include "fake_webview2_runtime/browser_process.h"
+#include "fake_webview2_runtime/clock.h"
+#include "fake_webview2_runtime/event_args.h"
+#include "fake_webview2_runtime/runtime.h"
+#include "fake_webview2_runtime/web_view.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -314,4 +314,4 @@ HRESULT WebViewObject::RemoveWebResourceRequestedFilter(LPCWSTR, int) {
   return unimplemented("RemoveWebResourceRequestedFilter");
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

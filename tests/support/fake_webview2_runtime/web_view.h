@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "test_runtime/handler_list.h"
-#include "test_runtime/runtime_object.h"
-#include "test_runtime/session.h"
-#include "test_runtime/settings.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/handler_list.h"
+#include "fake_webview2_runtime/runtime_object.h"
+#include "fake_webview2_runtime/session.h"
+#include "fake_webview2_runtime/settings.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 class WebViewObject final : public RuntimeObject<abi::WebView, abi::kIidWebView> {
  public:
@@ -124,4 +124,4 @@ class WebViewObject final : public RuntimeObject<abi::WebView, abi::kIidWebView>
   HandlerList<IUnknown> windowCloseRequested_{"WindowCloseRequested"};
 };
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -15,7 +15,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-namespace vx::test_runtime::abi {
+namespace vx::fake_webview2::abi {
 
 struct EventRegistrationToken {
   int64_t value;
@@ -297,6 +297,6 @@ struct NewWindowRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown** features) = 0;
 };
 
-}  // namespace vx::test_runtime::abi
+}  // namespace vx::fake_webview2::abi
 
 #pragma GCC diagnostic pop

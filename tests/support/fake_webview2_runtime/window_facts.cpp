@@ -1,8 +1,8 @@
 #include <string>
 
-#include "test_runtime/window_facts.h"
+#include "fake_webview2_runtime/window_facts.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -100,4 +100,4 @@ Json windowFacts(HWND window, HWND view) {
   };
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -2,9 +2,9 @@
 // What a user would see of the host's window, as JSON for the records.
 #include <windows.h>
 
-#include "test_runtime/runtime.h"
+#include "fake_webview2_runtime/runtime.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // title, client size and its place on the screen, outer rectangle, the style bits that decide
 // whether it can be resized or maximised, the state of the window menu's Close item, icons, the
@@ -12,4 +12,4 @@ namespace vx::test_runtime {
 // keyboard focus.
 Json windowFacts(HWND window, HWND view);
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -4,9 +4,9 @@
 #include <thread>
 #include <ws2tcpip.h>
 
-#include "test_runtime/wire.h"
+#include "fake_webview2_runtime/wire.h"
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 namespace {
 
@@ -77,4 +77,4 @@ void sendLine(const std::string& line) {
   }
 }
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace vx::test_runtime {
+namespace vx::fake_webview2 {
 
 // Connects to "host:port" and starts a reader thread that hands every line it
 // receives to onLine (on that thread). False when the harness cannot be reached.
@@ -12,4 +12,4 @@ bool connectHarness(const std::string& address, std::function<void(std::string)>
 // Sends one line (a newline is added); any thread.
 void sendLine(const std::string& line);
 
-}  // namespace vx::test_runtime
+}  // namespace vx::fake_webview2

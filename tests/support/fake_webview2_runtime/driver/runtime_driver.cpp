@@ -22,9 +22,9 @@
 #include <type_traits>
 
 #include "common/handles.h"
-#include "test_runtime/webview2_abi.h"
+#include "fake_webview2_runtime/webview2_abi.h"
 
-namespace abi = vx::test_runtime::abi;
+namespace abi = vx::fake_webview2::abi;
 using vx::ComPtr;
 
 namespace {
