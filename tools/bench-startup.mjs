@@ -34,7 +34,7 @@
 import { execFile, spawn } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/runtime-harness.mjs";
+import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/host-harness.mjs";
 
 const DOCUMENT_START = "__vxDocumentStart";
 

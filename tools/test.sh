@@ -36,7 +36,7 @@ phase layering tools/check_layering.sh
 screen=(xvfb-run -a --server-args="-screen 0 1280x1024x24")
 phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest --output-on-failure
 phase page npm run --silent test:page
-phase runtime env VX_BUILD_DIR="$PWD/build" "${screen[@]}" npm run --silent test:runtime
+phase gate env VX_BUILD_DIR="$PWD/build" "${screen[@]}" npm run --silent test:gate
 # Each end-to-end test file has its own prefix and X display.
 phase e2e env VX_BUILD_DIR="$PWD/build" npm run --silent test:e2e
 exit $status

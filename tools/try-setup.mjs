@@ -22,7 +22,7 @@ import {
   createTestPrefix,
   startRuntimeHarness,
   windowsPath,
-} from "../tests/support/runtime-harness.mjs";
+} from "../tests/support/host-harness.mjs";
 import { captureWindow } from "../tests/support/window-shot.mjs";
 import { installedReport } from "./installed-report.mjs";
 

@@ -15,7 +15,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
-import { buildDir, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { buildDir, startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 

@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
 import { poll } from "../support/e2e-prefix-state.mjs";
 import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 

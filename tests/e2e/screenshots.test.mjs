@@ -6,7 +6,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
 import { captureWindow, framePixel, samePixel } from "../support/window-shot.mjs";
 
 await ownDisplay();

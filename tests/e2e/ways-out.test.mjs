@@ -27,7 +27,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
-import { startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 

@@ -8,7 +8,7 @@ import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
 import { expectCleanEnd } from "../support/e2e-session.mjs";
 import { decodePng } from "../support/png.mjs";
-import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
 
 await ownDisplay();

@@ -18,7 +18,7 @@ import {
 } from "../support/e2e-prefix-state.mjs";
 import { recordBrowser } from "../support/e2e-shell.mjs";
 import { startHttpsServer } from "../support/https-test-server.mjs";
-import { startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { startRuntimeHarness } from "../support/host-harness.mjs";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
 

@@ -7,12 +7,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { knownFolders } from "./e2e-prefix-state.mjs";
-import {
-  buildDir,
-  createTestPrefix,
-  startRuntimeHarness,
-  windowsPath,
-} from "./runtime-harness.mjs";
+import { buildDir, createTestPrefix, startRuntimeHarness, windowsPath } from "./host-harness.mjs";
 
 /** The application image the setup program carries, as built. */
 export const IMAGE_FILE = join(buildDir, "setup", "image", "VANTORIX.exe");

@@ -1,5 +1,5 @@
 # The download driven on its own: fetches one address into one file and
-# prints the outcome as a JSON line (tests/runtime/download.test.mjs).
+# prints the outcome as a JSON line (tests/gate/download.test.mjs).
 add_executable(probe_download ${CMAKE_CURRENT_LIST_DIR}/probe_download.cpp)
 target_link_libraries(probe_download PRIVATE setup_core)
 target_link_options(probe_download PRIVATE -municode)
