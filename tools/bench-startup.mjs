@@ -100,7 +100,7 @@ async function measureSetup(prefix) {
 }
 
 async function measureWine(prefix) {
-  const probe = join(buildDir, "tests", "support", "startup_probe.exe");
+  const probe = join(buildDir, "test-programs", "startup-probe", "startup_probe.exe");
   const { stdout } = await promisify(execFile)("wine", [probe], {
     env: { ...process.env, ...prefix.env },
   });

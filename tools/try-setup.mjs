@@ -119,7 +119,7 @@ async function main() {
     harness = await startRuntimeHarness(
       mode === "interactive" ? { headed: true, liveFrames: 200 } : { headed: false },
     );
-    const powershell = windowsPath(join(buildDir, "fake-powershell"));
+    const powershell = windowsPath(join(buildDir, "test-programs", "fake-powershell"));
     say(`Running ${join(buildDir, "VANTORIX-Setup.exe")} (${mode})…`);
     const run = harness.runSetup(prefix, { env: { WINEPATH: powershell } });
     if (folder) say(`Screenshots of each pane go to ${folder}/`);

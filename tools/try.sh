@@ -16,7 +16,7 @@ tools/setup.sh
 # browser runtime and stand-in PowerShell (the whole tree with its test
 # programs takes several times as long).
 if [ $# -eq 0 ]; then
-  tools/build.sh --targets "vantorix_setup test_runtime test_browser_process fake_powershell"
+  tools/build.sh --targets "vantorix_setup fake_webview2_runtime fake_webview2_browser fake_powershell"
 else
   tools/build.sh --targets vantorix_setup
 fi

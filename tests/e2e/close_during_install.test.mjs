@@ -19,7 +19,7 @@ import { buildDir, startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 
-const STAGED_SETUP = join(buildDir, "test-support", "VANTORIX-Setup-staged.exe");
+const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 // Each shortcut takes this long: an installation long enough to look at it
 // in the middle.
 const SLOW_SHORTCUTS = { VX_FAKE_PS_DELAY: "4000" };

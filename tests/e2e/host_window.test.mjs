@@ -12,7 +12,7 @@ import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host
 
 await ownDisplay();
 
-const host = join(buildDir, "tests", "support", "window_host.exe");
+const host = join(buildDir, "test-programs", "window-host", "window_host.exe");
 let prefix;
 
 before(async () => {

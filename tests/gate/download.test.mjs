@@ -17,7 +17,7 @@ import { listenLocally } from "../support/https-test-server.mjs";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
 
-const probe = join(buildDir, "runtime-probe", "probe-download.exe");
+const probe = join(buildDir, "test-programs", "probe-download", "probe-download.exe");
 const USER_AGENT = "VANTORIX-Setup";
 // Large enough that the body arrives in several reads.
 const BODY = randomBytes(300_000);

@@ -22,10 +22,11 @@ import { startRuntimeHarness } from "../support/host-harness.mjs";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
 
-const SUPPORT = join(buildDir, "test-support");
-const SETUP = join(SUPPORT, "VANTORIX-Setup-loopback.exe");
-const PROBE_GATE = join(buildDir, "runtime-probe", "probe-gate.exe");
-const { port: PORT } = JSON.parse(readFileSync(join(SUPPORT, "loopback.json"), "utf8"));
+const PROGRAMS = join(buildDir, "test-programs");
+const LOOPBACK = join(PROGRAMS, "setup-loopback");
+const SETUP = join(LOOPBACK, "VANTORIX-Setup-loopback.exe");
+const PROBE_GATE = join(PROGRAMS, "probe-gate", "probe-gate.exe");
+const { port: PORT } = JSON.parse(readFileSync(join(LOOPBACK, "loopback.json"), "utf8"));
 const LINK = "/fwlink/p/?LinkId=2124703";
 const DOWNLOAD_PAGE = `https://localhost:${PORT}/microsoft-edge/webview2/#download`;
 const BOOTSTRAPPER_NAME = "MicrosoftEdgeWebview2Setup.exe";
@@ -48,7 +49,7 @@ before(async () => {
   const authority = await createTestAuthority(join(prefix.folder, "authority"));
   await trustAuthority(prefix, authority);
   serverCertificate = await authority.issueServer("localhost");
-  const unsigned = join(SUPPORT, "fake-bootstrapper.exe");
+  const unsigned = join(PROGRAMS, "fake-bootstrapper", "fake-bootstrapper.exe");
   downloads.unsigned = readFileSync(unsigned);
   for (const [name, publisher] of [
     ["microsoft", "Microsoft Corporation"],
@@ -316,7 +317,7 @@ test("Microsoft's bootstrapper, reached through redirects, replaces a stale down
   const harness = await startRuntimeHarness();
   t.after(() => harness.close());
   const { record, env } = bootstrapperEnvironment("succeeded", {
-    VX_FAKE_BOOTSTRAPPER_REGISTER: windowsPath(join(buildDir, "test-runtime")),
+    VX_FAKE_BOOTSTRAPPER_REGISTER: windowsPath(join(PROGRAMS, "fake-webview2-runtime")),
   });
   const run = harness.runProgram(prefix, SETUP, { env });
   await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);

@@ -18,7 +18,7 @@ import { after, before, describe, test } from "node:test";
 import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
 
-const probe = join(buildDir, "runtime-probe", "probe-signature.exe");
+const probe = join(buildDir, "test-programs", "probe-signature", "probe-signature.exe");
 const MICROSOFT = "Microsoft Corporation";
 const SHARING_VIOLATION = 32;
 

@@ -22,7 +22,7 @@ using namespace vx::test;
 
 namespace {
 
-const std::string kProbeFolder = buildPath("probe-runtime");
+const std::string kProbeFolder = buildPath("test-programs/probe-webview2-runtime");
 const std::string kProbeDll = kProbeFolder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 
 template <class Function>

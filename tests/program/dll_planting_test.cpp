@@ -37,7 +37,7 @@ class PlantedFolder {
  public:
   PlantedFolder() {
     for (const auto& entry :
-         fs::directory_iterator(vx::toWide(buildPath("tests/support/planted")))) {
+         fs::directory_iterator(vx::toWide(buildPath("test-programs/planted-dlls")))) {
       std::string name = vx::foldCase(vx::toUtf8(entry.path().filename().wstring()));
       if (!name.ends_with(".dll"))
         continue;
@@ -180,7 +180,8 @@ struct ProbeResult {
 };
 
 ProbeResult runProbe(const PlantedFolder& folder, const std::string& arguments) {
-  std::string probe = folder.copyIn(buildPath("tests/support/probe_dll_load.exe"), "probe.exe");
+  std::string probe =
+      folder.copyIn(buildPath("test-programs/probe-dll-load/probe_dll_load.exe"), "probe.exe");
   std::string output = folder.path() + "\\probe-result.txt";
   vx::test::ScopedCurrentFolder working(folder.path());
   DWORD code = vx::test::runToEnd(probe, arguments + " \"" + output + "\"");

@@ -12,7 +12,7 @@ import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host
 
 await ownDisplay();
 
-const driver = join(buildDir, "tests", "support", "runtime_driver.exe");
+const driver = join(buildDir, "test-programs", "fake-webview2-driver", "fake-webview2-driver.exe");
 const folderName = "vx-driver-webview";
 let prefix;
 

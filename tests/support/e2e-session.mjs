@@ -59,7 +59,10 @@ export function setupPrefixPerFile() {
  * Wine puts WINEPATH in front of the PATH from the prefix's registry.
  */
 export function fakePowerShell(variables = {}) {
-  return { WINEPATH: windowsPath(join(buildDir, "fake-powershell")), ...variables };
+  return {
+    WINEPATH: windowsPath(join(buildDir, "test-programs", "fake-powershell")),
+    ...variables,
+  };
 }
 
 /**

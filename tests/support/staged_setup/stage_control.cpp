@@ -1,4 +1,4 @@
-// The stage hook of the staged test build (test-support/VANTORIX-Setup-staged.exe).
+// The stage hook of the staged test build (test-programs/setup-staged/VANTORIX-Setup-staged.exe).
 // It is the shipped program but for two arguments, which the shipped program
 // ignores:
 //   --stop-at=<pct> [--stop-note=<path>]  once that stage has been announced,
