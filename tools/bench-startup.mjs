@@ -2,7 +2,7 @@
 // browser runtime (builds nothing; tools/bench_startup.sh runs it). Prints
 // key=value lines: median and max over the runs, in milliseconds.
 //
-// The clocks: the test runtime DLL stamps what the host asks of it with the
+// The clocks: the fake runtime DLL stamps what the host asks of it with the
 // performance counter and the system clock, and gives the process's creation
 // time (GetProcessTimes); spans inside the process come from the counter,
 // spans from process start from the system clock. The page's first script is
@@ -25,9 +25,9 @@
 //     *_waiting_for_first_init_script / *_waiting_for_other_init_scripts: the
 //     host waiting for the runtime to confirm its init scripts, each a round
 //     trip to the browser; the first waits for the harness's Chromium to start,
-//     because the test runtime completes the controller at once.
+//     because the fake runtime completes the controller at once.
 //     *_without_waits: the span less all the waits.
-//   runtime_environment_to_controller: the test runtime's own time.
+//   runtime_environment_to_controller: the fake runtime's own time.
 //   navigation_to_first_script: the harness loading the document.
 //
 //   node tools/bench-startup.mjs [runs]    (default 7; needs DISPLAY)

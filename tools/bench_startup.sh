@@ -1,6 +1,6 @@
 #!/bin/bash
 # Start-up benchmark of the interactive setup (builds nothing): runs the built
-# VANTORIX-Setup.exe under Wine with our test browser runtime several times
+# VANTORIX-Setup.exe under Wine with our fake WebView2 runtime several times
 # and prints key=value lines (median and max in milliseconds): from process
 # start to the page's first script, and the parts spent in our own code before
 # the runtime is asked for its environment and between the controller being

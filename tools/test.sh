@@ -2,8 +2,8 @@
 # Runs every test: the C++ tests under Wine (throwaway prefixes, copies of one
 # made for the build), the page tests in Chromium, the runtime gate's tests
 # (download, signature check and bootstrap against local servers under Wine),
-# and the end-to-end tests (the real setup program under Wine with our test
-# browser runtime, its page in Chromium); also the format and layering checks.
+# and the end-to-end tests (the real setup program under Wine with our fake
+# WebView2 runtime, its page in Chromium); also the format and layering checks.
 # Installs what they need first. Prints how long each part took.
 # The release gate (other build types, reproducibility, signing) is
 # tools/check_release.sh, which CI runs after this.

@@ -1,5 +1,5 @@
 // Runs the real VANTORIX-Setup.exe of the build under Wine in a throwaway
-// prefix, with our test browser runtime showing its page in Chromium, and
+// prefix, with our fake WebView2 runtime showing its page in Chromium, and
 // prints what it installed. Wine has no PowerShell, so our stand-in
 // powershell.exe of the build is first on the program's PATH: it writes the
 // shortcuts as the real scripts would.
@@ -97,7 +97,7 @@ async function main() {
     mkdirSync(folder, { recursive: true });
     for (const old of readdirSync(folder)) if (old.endsWith(".png")) rmSync(join(folder, old));
   }
-  say("Preparing a throwaway Wine prefix with the test browser runtime…");
+  say("Preparing a throwaway Wine prefix with the fake WebView2 runtime…");
   const prefix = await createTestPrefix();
   let harness;
   let cleaning;
