@@ -2,7 +2,7 @@
 // browser runtime (builds nothing; tools/bench_startup.sh runs it). Prints
 // key=value lines: median and max over the runs, in milliseconds.
 //
-// The clocks: the test runtime DLL stamps what the host asks of it with the
+// The clocks: the fake runtime DLL stamps what the host asks of it with the
 // performance counter and the system clock, and gives the process's creation
 // time (GetProcessTimes); spans inside the process come from the counter,
 // spans from process start from the system clock. The page's first script is
@@ -25,16 +25,16 @@
 //     *_waiting_for_first_init_script / *_waiting_for_other_init_scripts: the
 //     host waiting for the runtime to confirm its init scripts, each a round
 //     trip to the browser; the first waits for the harness's Chromium to start,
-//     because the test runtime completes the controller at once.
+//     because the fake runtime completes the controller at once.
 //     *_without_waits: the span less all the waits.
-//   runtime_environment_to_controller: the test runtime's own time.
+//   runtime_environment_to_controller: the fake runtime's own time.
 //   navigation_to_first_script: the harness loading the document.
 //
 //   node tools/bench-startup.mjs [runs]    (default 7; needs DISPLAY)
 import { execFile, spawn } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/runtime-harness.mjs";
+import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/host-harness.mjs";
 
 const DOCUMENT_START = "__vxDocumentStart";
 
@@ -100,7 +100,7 @@ async function measureSetup(prefix) {
 }
 
 async function measureWine(prefix) {
-  const probe = join(buildDir, "tests", "support", "startup_probe.exe");
+  const probe = join(buildDir, "test-programs", "startup-probe", "startup_probe.exe");
   const { stdout } = await promisify(execFile)("wine", [probe], {
     env: { ...process.env, ...prefix.env },
   });

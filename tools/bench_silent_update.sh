@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
     *) runs=$1; shift ;;
   esac
 done
-probe=$build/test-support/probe-inflate.exe
+probe=$build/test-programs/probe-inflate/probe-inflate.exe
 image=$build/setup/image/VANTORIX.exe
 [ -f "$image" ] || { echo "missing $image: run tools/build.sh first" >&2; exit 2; }
 

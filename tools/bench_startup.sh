@@ -1,6 +1,6 @@
 #!/bin/bash
 # Start-up benchmark of the interactive setup (builds nothing): runs the built
-# VANTORIX-Setup.exe under Wine with our test browser runtime several times
+# VANTORIX-Setup.exe under Wine with our fake WebView2 runtime several times
 # and prints key=value lines (median and max in milliseconds): from process
 # start to the page's first script, and the parts spent in our own code before
 # the runtime is asked for its environment and between the controller being
@@ -10,8 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VX_BUILD_DIR:-build}
-for f in "$build/VANTORIX-Setup.exe" "$build/test-runtime/EBWebView/x64/EmbeddedBrowserWebView.dll" \
-  "$build/tests/support/startup_probe.exe"; do
+for f in "$build/VANTORIX-Setup.exe" "$build/test-programs/fake-webview2-runtime/EBWebView/x64/EmbeddedBrowserWebView.dll" \
+  "$build/test-programs/startup-probe/startup_probe.exe"; do
   [ -f "$f" ] || { echo "missing $f: run tools/build.sh first" >&2; exit 2; }
 done
 if [ -z "${DISPLAY:-}" ]; then

@@ -9,5 +9,5 @@ command -v "$clang_format" >/dev/null || {
   exit 1
 }
 git ls-files '*.cpp' '*.h' | xargs "$clang_format" --dry-run --Werror
-npm run --silent lint:page
+npm run --silent format:check
 echo "formatting: ok"

@@ -1,5 +1,5 @@
 // Runs the real VANTORIX-Setup.exe of the build under Wine in a throwaway
-// prefix, with our test browser runtime showing its page in Chromium, and
+// prefix, with our fake WebView2 runtime showing its page in Chromium, and
 // prints what it installed. Wine has no PowerShell, so our stand-in
 // powershell.exe of the build is first on the program's PATH: it writes the
 // shortcuts as the real scripts would.
@@ -22,7 +22,7 @@ import {
   createTestPrefix,
   startRuntimeHarness,
   windowsPath,
-} from "../tests/support/runtime-harness.mjs";
+} from "../tests/support/host-harness.mjs";
 import { captureWindow } from "../tests/support/window-shot.mjs";
 import { installedReport } from "./installed-report.mjs";
 
@@ -97,7 +97,7 @@ async function main() {
     mkdirSync(folder, { recursive: true });
     for (const old of readdirSync(folder)) if (old.endsWith(".png")) rmSync(join(folder, old));
   }
-  say("Preparing a throwaway Wine prefix with the test browser runtime…");
+  say("Preparing a throwaway Wine prefix with the fake WebView2 runtime…");
   const prefix = await createTestPrefix();
   let harness;
   let cleaning;
@@ -119,7 +119,7 @@ async function main() {
     harness = await startRuntimeHarness(
       mode === "interactive" ? { headed: true, liveFrames: 200 } : { headed: false },
     );
-    const powershell = windowsPath(join(buildDir, "fake-powershell"));
+    const powershell = windowsPath(join(buildDir, "test-programs", "fake-powershell"));
     say(`Running ${join(buildDir, "VANTORIX-Setup.exe")} (${mode})…`);
     const run = harness.runSetup(prefix, { env: { WINEPATH: powershell } });
     if (folder) say(`Screenshots of each pane go to ${folder}/`);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds VANTORIX-Setup.exe and runs it under Wine in a throwaway prefix that
 # is removed afterwards.
-#   tools/try.sh            the interactive setup, with our test browser runtime
+#   tools/try.sh            the interactive setup, with our fake WebView2 runtime
 #                           showing its page in Chromium (tools/try-setup.mjs):
 #                           with a display (DISPLAY set) a person clicks through
 #                           it; without one the wizard is walked as a user would,
@@ -12,11 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-# Only what the try runs: the program, and for the interactive setup our test
-# browser runtime and stand-in PowerShell (the whole tree with its test
+# Only what the try runs: the program, and for the interactive setup our fake
+# WebView2 runtime and stand-in PowerShell (the whole tree with its test
 # programs takes several times as long).
 if [ $# -eq 0 ]; then
-  tools/build.sh --targets "vantorix_setup test_runtime test_browser_process fake_powershell"
+  tools/build.sh --targets "vantorix_setup fake_webview2_runtime fake_webview2_browser fake_powershell"
 else
   tools/build.sh --targets vantorix_setup
 fi

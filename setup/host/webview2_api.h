@@ -2,7 +2,7 @@
 // Our own declarations of the WebView2 COM interfaces the host uses, laid out
 // slot for slot as the runtime expects them. A wrong slot compiles, passes
 // against a stand-in and crashes against the real runtime, so the rules hold
-// for every declaration here (tests/unit/webview2_api_test.cpp checks slots):
+// for every declaration here (tests/host/webview2_api_test.cpp checks slots):
 // - each interface derives from IUnknown alone (or from its previous version),
 //   so its first own method is slot 3 and a later version continues the count;
 // - every method is virtual, returns HRESULT and has its own name: properties

@@ -39,7 +39,7 @@ const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;
 const image = applicationImage();
 const SETUP = join(buildDir, "VANTORIX-Setup.exe");
-const STAGED_SETUP = join(buildDir, "test-support", "VANTORIX-Setup-staged.exe");
+const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 
 const TICKED = [
   "VANTORIX.exe installiert",

@@ -21,7 +21,7 @@ import {
   watchWindow,
 } from "../support/display-scale.mjs";
 import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
-import { buildDir } from "../support/runtime-harness.mjs";
+import { buildDir } from "../support/host-harness.mjs";
 import { captureWindow, framePixel, samePixel } from "../support/window-shot.mjs";
 
 // Room for the window at 200 %.

@@ -9,11 +9,11 @@ import { ownDisplay } from "../support/own-display.mjs";
 import { poll } from "../support/e2e-prefix-state.mjs";
 import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
 import { expectWindowAsAsked } from "../support/host-window.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 
-const host = join(buildDir, "tests", "support", "window_host.exe");
+const host = join(buildDir, "test-programs", "window-host", "window_host.exe");
 let prefix;
 
 before(async () => {

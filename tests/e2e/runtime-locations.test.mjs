@@ -35,7 +35,7 @@ after(() => prefix?.remove());
 /** Registers the test runtime at one place, as the runtime's installer would there. */
 async function register(t, edgeUpdate) {
   const reg = (...args) => prefix.exec("wine", ["reg", ...args]);
-  const folder = windowsPath(join(buildDir, "test-runtime"));
+  const folder = windowsPath(join(buildDir, "test-programs", "fake-webview2-runtime"));
   await reg("add", `${edgeUpdate}\\Clients\\${RUNTIME_CLIENT}`, "/v", "pv", "/d", RUNTIME_VERSION);
   await reg(
     "add",

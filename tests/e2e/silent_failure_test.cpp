@@ -72,7 +72,7 @@ TEST_CASE("an exception inside the silent update ends in the failure box, not in
   CleanProfile profile;
   ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
   // The staged test build throws once the registering stage is announced.
-  RunningProgram setup(buildPath("test-support/VANTORIX-Setup-staged.exe"),
+  RunningProgram setup(buildPath("test-programs/setup-staged/VANTORIX-Setup-staged.exe"),
                        "--silent --fail-at=55");
   expectFailureBox(setup, "Fehler mit Absicht bei 55 %");
   CHECK_FALSE(keyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"));

@@ -28,13 +28,13 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
-import { buildDir } from "../support/runtime-harness.mjs";
+import { buildDir } from "../support/host-harness.mjs";
 import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
-const STAGED_SETUP = join(buildDir, "test-support", "VANTORIX-Setup-staged.exe");
+const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 
 // An installation as an earlier setup left it, with only what the uninstall
 // call reads: the version and the location.

@@ -18,7 +18,7 @@ import {
 import { endsWithin, expectCleanEnd } from "../support/e2e-session.mjs";
 import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/host-window.mjs";
 import { decodePng } from "../support/png.mjs";
-import { createTestPrefix, startRuntimeHarness } from "../support/runtime-harness.mjs";
+import { createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
 import { captureDisplay } from "../support/x-display.mjs";
 
 await ownDisplay();

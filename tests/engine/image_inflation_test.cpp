@@ -34,7 +34,7 @@ struct BuiltImage {
 };
 
 BuiltImage builtImage(const std::string& name) {
-  std::string file = buildPath("test-support/carried/" + name + ".exe");
+  std::string file = buildPath("test-programs/carried-images/" + name + ".exe");
   std::string packed = readFile(file + ".carried");
   REQUIRE(packed.size() > 8);
   std::vector<std::byte> bytes(packed.size());

@@ -53,7 +53,8 @@ RunningProgram startStagedSilentRun(std::optional<int> stopAt, const std::string
   std::string arguments = "--silent";
   if (stopAt)
     arguments += " --stop-at=" + std::to_string(*stopAt) + " --stop-note=" + note;
-  return RunningProgram(buildPath("test-support/VANTORIX-Setup-staged.exe"), arguments);
+  return RunningProgram(buildPath("test-programs/setup-staged/VANTORIX-Setup-staged.exe"),
+                        arguments);
 }
 
 bool appearsWhileRunning(const std::string& path, const RunningProgram& program) {

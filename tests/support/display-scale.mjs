@@ -84,7 +84,7 @@ export async function clickScreen(prefix, x, y) {
 /**
  * Clicks the middle of an element of the page as a user would: on the screen,
  * at the device pixel of the setup window that shows it.
- * @param {import("./runtime-harness.mjs").RuntimeHarness} harness
+ * @param {import("./host-harness.mjs").RuntimeHarness} harness
  * @param {import("playwright-core").Locator} element
  */
 export async function clickInWindow(prefix, harness, element) {

@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { buildDir } from "./wine-prefix.mjs";
 
-export const PROBE = join(buildDir, "e2e-probe", "e2e-probe.exe");
+export const PROBE = join(buildDir, "test-programs", "e2e-probe", "e2e-probe.exe");
 
 /** HKCU keys the setup program writes. */
 export const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";

@@ -7,12 +7,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { knownFolders } from "./e2e-prefix-state.mjs";
-import {
-  buildDir,
-  createTestPrefix,
-  startRuntimeHarness,
-  windowsPath,
-} from "./runtime-harness.mjs";
+import { buildDir, createTestPrefix, startRuntimeHarness, windowsPath } from "./host-harness.mjs";
 
 /** The application image the setup program carries, as built. */
 export const IMAGE_FILE = join(buildDir, "setup", "image", "VANTORIX.exe");
@@ -64,7 +59,10 @@ export function setupPrefixPerFile() {
  * Wine puts WINEPATH in front of the PATH from the prefix's registry.
  */
 export function fakePowerShell(variables = {}) {
-  return { WINEPATH: windowsPath(join(buildDir, "fake-powershell")), ...variables };
+  return {
+    WINEPATH: windowsPath(join(buildDir, "test-programs", "fake-powershell")),
+    ...variables,
+  };
 }
 
 /**

@@ -13,7 +13,7 @@ namespace vx::test::fake_ps {
 
 // The folder that holds our powershell.exe and nothing else.
 inline std::string folder() {
-  return buildPath("fake-powershell");
+  return buildPath("test-programs/fake-powershell");
 }
 
 struct Record {

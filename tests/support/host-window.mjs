@@ -20,7 +20,7 @@ export const CONTROL_SETTINGS = {
  * Asserts the window's place, size, frame and icons, and the browser
  * control's settings, focus, drop rule and background, as the host set them
  * up before its page was shown.
- * @param {import("./runtime-harness.mjs").RuntimeHarness} harness
+ * @param {import("./host-harness.mjs").RuntimeHarness} harness
  * @param {{ title: string, width: number, height: number, fixed: boolean }} asked
  *   what the program asked for: its title, its client area, a frame of fixed size
  * @returns the window as windowState() gave it

@@ -16,7 +16,7 @@ constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersio
 
 std::string withFakePowerShell() {
   std::string path = environmentVariable("PATH");
-  return buildPath("fake-powershell") + (path.empty() ? "" : ";" + path);
+  return buildPath("test-programs/fake-powershell") + (path.empty() ? "" : ";" + path);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ export async function createTestAuthority(folder, name = "VANTORIX Test Root") {
 export async function trustAuthority(prefix, authority) {
   const helper = spawn(
     "wine",
-    [join(buildDir, "test-support", "trust-root.exe"), windowsPath(authority.derPath)],
+    [
+      join(buildDir, "test-programs", "trust-root", "trust-root.exe"),
+      windowsPath(authority.derPath),
+    ],
     {
       env: { ...process.env, ...prefix.env },
       stdio: "ignore",

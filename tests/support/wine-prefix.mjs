@@ -58,7 +58,8 @@ export async function createTestPrefix({ runtime = true } = {}) {
   await prefix.keepRunning();
   await prefix.startServices();
   const values = [...OWN_FRAMES];
-  if (runtime) values.push(...runtimeRegistration(join(buildDir, "test-runtime")));
+  if (runtime)
+    values.push(...runtimeRegistration(join(buildDir, "test-programs", "fake-webview2-runtime")));
   await prefix.setUserValues(values);
   prefix.addWineFonts();
   return prefix;

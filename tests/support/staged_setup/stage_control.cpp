@@ -1,6 +1,7 @@
-// The start of the staged test build (test-support/VANTORIX-Setup-staged.exe):
-// the shipped program's start-up with a stage hook of its own. It is the
-// shipped program but for two arguments, which the shipped program ignores:
+// The start of the staged test build
+// (test-programs/setup-staged/VANTORIX-Setup-staged.exe): the shipped
+// program's start-up with a stage hook of its own. It is the shipped program
+// but for two arguments, which the shipped program ignores:
 //   --stop-at=<pct> [--stop-note=<path>]  once that stage has been announced,
 //     creates the file <path> and waits there for ever, for the test to kill
 //     the process where a crash or a power cut would end it;

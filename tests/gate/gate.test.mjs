@@ -1,0 +1,339 @@
+// The runtime gate as a user meets it: the test build of the setup program
+// (the same sources, its gate's two hosts on loopback) in a prefix without a
+// browser runtime, Microsoft's link answered by a local HTTPS server whose
+// test authority the prefix trusts, and the gate's boxes answered as a user
+// would. Stalling servers are tried through the gate on its own with a time
+// limit of seconds (tests/support/probe_gate.cpp).
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import {
+  knownFolders,
+  poll,
+  prefixState,
+  probe,
+  processesNamed,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import { recordBrowser } from "../support/e2e-shell.mjs";
+import { startHttpsServer } from "../support/https-test-server.mjs";
+import { startRuntimeHarness } from "../support/host-harness.mjs";
+import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
+import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
+
+const PROGRAMS = join(buildDir, "test-programs");
+const LOOPBACK = join(PROGRAMS, "setup-loopback");
+const SETUP = join(LOOPBACK, "VANTORIX-Setup-loopback.exe");
+const PROBE_GATE = join(PROGRAMS, "probe-gate", "probe-gate.exe");
+const { port: PORT } = JSON.parse(readFileSync(join(LOOPBACK, "loopback.json"), "utf8"));
+const LINK = "/fwlink/p/?LinkId=2124703";
+const DOWNLOAD_PAGE = `https://localhost:${PORT}/microsoft-edge/webview2/#download`;
+const BOOTSTRAPPER_NAME = "MicrosoftEdgeWebview2Setup.exe";
+
+const QUESTION =
+  "VANTORIX braucht die Microsoft Edge WebView2-Runtime (kostenlos von Microsoft, bei Windows 11 meistens schon dabei).\n\nSoll das Setup sie jetzt automatisch installieren? Das dauert etwa eine Minute.";
+const FAILURE =
+  'WebView2 ließ sich nicht installieren. Lade sie bitte bei Microsoft herunter ("WebView2 Runtime") und starte das Setup dann neu.';
+const [IDOK, IDYES, IDNO] = [1, 6, 7];
+
+let prefix;
+let folders;
+let browser;
+let serverCertificate;
+/** The stand-in bootstrapper as served: unsigned, and signed by two publishers. */
+const downloads = {};
+
+before(async () => {
+  prefix = await createTestPrefix({ runtime: false });
+  const authority = await createTestAuthority(join(prefix.folder, "authority"));
+  await trustAuthority(prefix, authority);
+  serverCertificate = await authority.issueServer("localhost");
+  const unsigned = join(PROGRAMS, "fake-bootstrapper", "fake-bootstrapper.exe");
+  downloads.unsigned = readFileSync(unsigned);
+  for (const [name, publisher] of [
+    ["microsoft", "Microsoft Corporation"],
+    ["otherPublisher", "Contoso Software Ltd"],
+  ]) {
+    const signer = await authority.issueCodeSigning({
+      organization: publisher,
+      commonName: publisher,
+    });
+    const signed = join(prefix.folder, `${name}.exe`);
+    await authority.sign(unsigned, signed, signer);
+    downloads[name] = readFileSync(signed);
+  }
+  browser = await recordBrowser(prefix);
+  folders = await knownFolders(prefix);
+});
+
+after(() => prefix?.remove());
+
+function bootstrapperPath() {
+  return prefix.unixPath(`${folders.temp}${BOOTSTRAPPER_NAME}`);
+}
+
+/** What the stand-in bootstrapper recorded of its runs: { image, arguments } each. */
+function bootstrapperRuns(record) {
+  if (!existsSync(record)) return [];
+  return readFileSync(record, "utf8")
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => JSON.parse(line));
+}
+
+/** The one message box of a program, as the user sees it: title, text, buttons. */
+async function waitForBox(imageName) {
+  const boxes = await poll(
+    async () => {
+      const state = await prefixState(prefix);
+      const pids = processesNamed(state, imageName).map((p) => p.pid);
+      const found = windowsOf(state, pids).filter((w) => w.className === "#32770");
+      return found.length > 0 && found;
+    },
+    { what: `a message box of ${imageName}`, timeout: 60_000 },
+  );
+  assert.equal(boxes.length, 1, "one box at a time");
+  const [box] = boxes;
+  const visible = box.controls.filter((c) => c.visible);
+  return {
+    handle: box.handle,
+    title: box.title,
+    text: visible
+      .filter((c) => c.className.toLowerCase() === "static" && c.text !== "")
+      .map((c) => c.text)
+      .join("\n"),
+    buttons: visible
+      .filter((c) => c.className.toLowerCase() === "button")
+      .map((c) => c.id)
+      .sort((a, b) => a - b),
+  };
+}
+
+async function press(box, id) {
+  assert.deepEqual(await probe(prefix, "press", String(box.handle), String(id)), { posted: true });
+}
+
+async function answerQuestion(imageName, answer) {
+  const question = await waitForBox(imageName);
+  assert.deepEqual(
+    { title: question.title, text: question.text, buttons: question.buttons },
+    { title: "VANTORIX Setup", text: QUESTION, buttons: [IDYES, IDNO] },
+  );
+  await press(question, answer);
+}
+
+/**
+ * The way out after a failed bootstrap: the failure box, and only once it is
+ * dismissed the download page in the user's browser.
+ */
+async function expectFailureWayOut(imageName, downloadPage) {
+  const failure = await waitForBox(imageName);
+  assert.deepEqual(
+    { title: failure.title, text: failure.text, buttons: failure.buttons },
+    { title: "VANTORIX Setup", text: FAILURE, buttons: [IDOK] },
+  );
+  assert.deepEqual(browser.opened(), [], "the page waits until the box is dismissed");
+  await press(failure, IDOK);
+  await poll(async () => browser.opened().length > 0, { what: "the download page" });
+  assert.deepEqual(browser.opened(), [downloadPage]);
+}
+
+/** A fresh record file for the stand-in bootstrapper, and the variables that name it. */
+function bootstrapperEnvironment(name, extra = {}) {
+  const record = join(prefix.folder, `${name}.runs.jsonl`);
+  rmSync(record, { force: true });
+  return {
+    record,
+    env: { VX_FAKE_BOOTSTRAPPER_RECORD: windowsPath(record), ...extra },
+  };
+}
+
+function serveBody(body) {
+  return (request, response) => {
+    response.writeHead(200, {
+      "Content-Type": "application/octet-stream",
+      "Content-Length": body.length,
+    });
+    response.end(body);
+  };
+}
+
+test("declining the runtime ends the setup at once: no request, no window, no browser data", async (t) => {
+  const server = await startHttpsServer(serverCertificate, serveBody(downloads.microsoft), PORT);
+  t.after(() => server.close());
+  browser.forget();
+  const { record, env } = bootstrapperEnvironment("declined");
+  const run = prefix.start(SETUP, [], env);
+  await answerQuestion("VANTORIX-Setup-loopback.exe", IDNO);
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.deepEqual(server.requests, []);
+  assert.deepEqual(bootstrapperRuns(record), []);
+  assert.equal(prefix.exists(`${folders.temp}VANTORIX-Setup-webview`), false);
+  assert.equal(existsSync(bootstrapperPath()), false);
+  assert.deepEqual(browser.opened(), []);
+});
+
+test("a bootstrap that fails in any way ends in the failure box and Microsoft's download page", async (t) => {
+  const cases = [
+    { name: "no server listening", serve: null },
+    {
+      name: "the link answers 404",
+      serve: (request, response) => response.writeHead(404).end("not here"),
+    },
+    { name: "an unsigned download", serve: serveBody(downloads.unsigned) },
+    { name: "a download signed by another publisher", serve: serveBody(downloads.otherPublisher) },
+    {
+      name: "Microsoft's bootstrapper succeeds but registers no runtime",
+      serve: serveBody(downloads.microsoft),
+      ran: true,
+    },
+    {
+      name: "Microsoft's bootstrapper fails",
+      serve: serveBody(downloads.microsoft),
+      exit: "1603",
+      ran: true,
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      browser.forget();
+      const server = c.serve ? await startHttpsServer(serverCertificate, c.serve, PORT) : null;
+      t.after(() => server?.close());
+      const { record, env } = bootstrapperEnvironment(
+        "failed",
+        c.exit ? { VX_FAKE_BOOTSTRAPPER_EXIT: c.exit } : {},
+      );
+      const run = prefix.start(SETUP, [], env);
+      await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);
+      await expectFailureWayOut("VANTORIX-Setup-loopback.exe", DOWNLOAD_PAGE);
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+
+      if (server)
+        assert.deepEqual(
+          server.requests.map((r) => `${r.method} ${r.url}`),
+          [`GET ${LINK}`],
+        );
+      const runs = bootstrapperRuns(record);
+      assert.deepEqual(
+        runs.map((r) => r.arguments),
+        c.ran ? [["/silent", "/install"]] : [],
+      );
+      assert.equal(existsSync(bootstrapperPath()), false, "no file left");
+      assert.equal(prefix.exists(`${folders.temp}VANTORIX-Setup-webview`), false);
+    });
+  }
+});
+
+test("without a 200 a bootstrapper left by an earlier attempt stays as it was", async (t) => {
+  // Not ours to empty or remove: nothing was downloaded this time.
+  const stale = "a stale download of an earlier attempt";
+  mkdirSync(join(bootstrapperPath(), ".."), { recursive: true });
+  t.after(() => rmSync(bootstrapperPath(), { force: true }));
+  const cases = [
+    { name: "no server listening", serve: null },
+    {
+      name: "the link answers 404 after a while",
+      serve: (request, response) => {
+        // Meanwhile the request is out and the file must still be as it was.
+        setTimeout(() => response.writeHead(404).end("not here"), 3000);
+      },
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      browser.forget();
+      writeFileSync(bootstrapperPath(), stale);
+      const server = c.serve ? await startHttpsServer(serverCertificate, c.serve, PORT) : null;
+      t.after(() => server?.close());
+      const { record, env } = bootstrapperEnvironment("stale");
+      const run = prefix.start(SETUP, [], env);
+      await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);
+      if (server) {
+        await poll(async () => server.requests.length > 0, { what: "the request" });
+        assert.equal(readFileSync(bootstrapperPath(), "utf8"), stale, "while the answer is out");
+      }
+      await expectFailureWayOut("VANTORIX-Setup-loopback.exe", DOWNLOAD_PAGE);
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+      assert.deepEqual(bootstrapperRuns(record), []);
+      assert.equal(readFileSync(bootstrapperPath(), "utf8"), stale, "left as it was");
+      assert.equal(prefix.exists(`${folders.temp}VANTORIX-Setup-webview`), false);
+    });
+  }
+});
+
+test("a server that stalls or trickles cannot hold the gate past its time limit", async (t) => {
+  const cases = [
+    { name: "stalls after the request", serve: () => {} },
+    {
+      name: "trickles a byte at a time",
+      serve: (request, response) => {
+        response.writeHead(200, { "Content-Length": 1_000_000 });
+        const timer = setInterval(() => response.write("M"), 200);
+        response.on("close", () => clearInterval(timer));
+      },
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t) => {
+      browser.forget();
+      const server = await startHttpsServer(serverCertificate, c.serve);
+      t.after(() => server.close());
+      const page = `https://localhost:${server.port}/microsoft-edge/webview2/#download`;
+      const { record, env } = bootstrapperEnvironment("stalled");
+      const run = prefix.start(
+        PROBE_GATE,
+        [`https://localhost:${server.port}${LINK}`, page, "3000"],
+        env,
+      );
+      await answerQuestion("probe-gate.exe", IDYES);
+      await expectFailureWayOut("probe-gate.exe", page);
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+      assert.match(run.output.join(""), /"answer": "end"/);
+      assert.equal(server.requests.length, 1);
+      assert.deepEqual(bootstrapperRuns(record), []);
+      assert.equal(existsSync(bootstrapperPath()), false, "no file left");
+    });
+  }
+});
+
+test("Microsoft's bootstrapper, reached through redirects, replaces a stale download, runs silently, and the setup window opens", async (t) => {
+  browser.forget();
+  mkdirSync(join(bootstrapperPath(), ".."), { recursive: true });
+  writeFileSync(bootstrapperPath(), "a stale download of an earlier attempt");
+  const server = await startHttpsServer(
+    serverCertificate,
+    (request, response) => {
+      if (request.url === LINK) response.writeHead(302, { Location: "/next/hop" }).end();
+      else if (request.url === "/next/hop")
+        response
+          .writeHead(301, { Location: `https://localhost:${PORT}/download/bootstrapper.exe` })
+          .end();
+      else serveBody(downloads.microsoft)(request, response);
+    },
+    PORT,
+  );
+  t.after(() => server.close());
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const { record, env } = bootstrapperEnvironment("succeeded", {
+    VX_FAKE_BOOTSTRAPPER_REGISTER: windowsPath(join(PROGRAMS, "fake-webview2-runtime")),
+  });
+  const run = harness.runProgram(prefix, SETUP, { env });
+  await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);
+  await harness.waitForPage();
+
+  assert.deepEqual(
+    server.requests.map((r) => r.url),
+    [LINK, "/next/hop", "/download/bootstrapper.exe"],
+  );
+  const runs = bootstrapperRuns(record);
+  assert.equal(runs.length, 1);
+  assert.deepEqual(runs[0].arguments, ["/silent", "/install"]);
+  assert.equal(runs[0].image.toLowerCase(), `${folders.temp}${BOOTSTRAPPER_NAME}`.toLowerCase());
+  assert.equal(existsSync(bootstrapperPath()), false, "the download is gone once it ran");
+  assert.deepEqual(browser.opened(), []);
+
+  harness.closeWindow();
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+});
