@@ -6,6 +6,8 @@ import { leaseBrowser, ownBrowser } from "./browser.mjs";
 import { DOCUMENT_URL } from "./routing.mjs";
 
 const BINDING = "__vxWebviewPost";
+const NO_FRAME_ATTEMPTS = 20;
+const NO_FRAME_PAUSE_MS = 100;
 const DELIVER = "__vxWebviewDeliver";
 
 // window.chrome.webview as the real runtime provides it: postMessage to the
@@ -43,9 +45,24 @@ export const pageRelay = {
   // seen here at a device scale, pictures taken while the harness worked
   // left Chromium taking every later click at its point divided by the
   // scale, while the page's layout stayed right.
+  //
+  // Chromium answers "Unable to capture screenshot" while the page has no
+  // frame to give yet: right after a navigation, on a machine busy enough
+  // that its compositor lags. One such answer after a navigation failed a
+  // whole end-to-end case, so the picture is asked for again, a little
+  // later, for up to two seconds.
   async capture() {
-    const { data } = await this.devtools.send("Page.captureScreenshot", { format: "png" });
-    return Buffer.from(data, "base64");
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const { data } = await this.devtools.send("Page.captureScreenshot", { format: "png" });
+        return Buffer.from(data, "base64");
+      } catch (error) {
+        if (attempt >= NO_FRAME_ATTEMPTS || !/Unable to capture screenshot/.test(error.message)) {
+          throw error;
+        }
+        await new Promise((resolve) => setTimeout(resolve, NO_FRAME_PAUSE_MS));
+      }
+    }
   },
 
   /** Sends a screenshot of the page to the Wine window, which paints it. */
