@@ -1,7 +1,7 @@
 // Opens the real assembled setup page in Debian's Chromium, with the fake
 // host bound before the page's scripts run.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -55,6 +55,34 @@ export function pageSource(name) {
   return readFileSync(join(pageDir, name), "utf8");
 }
 
+// Features Playwright turns off with a --disable-features of its own (among
+// them the HTTPS upgrade of our made-up http origins). Chromium heeds only
+// the last --disable-features it is given, so ours names them again, and
+// every launch checks that none went missing.
+const PLAYWRIGHT_DISABLED = [
+  "AvoidUnnecessaryBeforeUnloadCheckSync",
+  "DestroyProfileOnBrowserClose",
+  "HttpsUpgrades",
+  "HttpsFirstBalancedModeAutoEnable",
+  "LensOverlay",
+  "MediaRouter",
+  "PaintHolding",
+  "SuppressFullscreenFromUnfocusedView",
+  "ThirdPartyStoragePartitioning",
+  "AvoidCorsURLLoaderRestartOnRedirect",
+  "TcpPortRandomizationWin",
+  "OptimizationHints",
+  "NetworkTimeServiceQuerying",
+  "AimEnabled",
+  "PreconnectToSearch",
+  "msForceBrowserSignIn",
+  "msEdgeUpdateLaunchServicesPreferredVersion",
+];
+// The address bar's pop-ups, which Chromium builds as pages of its own and
+// keeps loaded, and busy, in every window, headless ones too. Unseen, they
+// took a third of the page tests' processor time.
+const UNSEEN_DISABLED = ["WebUIOmniboxPopup", "WebUIOmniboxAimPopup"];
+
 // Debian's Chromium, kept off the network: this machine reaches no browser
 // service, and nothing may be downloaded.
 export const BROWSER_FLAGS = [
@@ -65,10 +93,50 @@ export const BROWSER_FLAGS = [
   "--disable-sync",
   "--no-first-run",
   "--disable-quic",
+  `--disable-features=${[...PLAYWRIGHT_DISABLED, ...UNSEEN_DISABLED].join(",")}`,
 ];
 
+// The features that the command line of each Chromium this process started
+// asks to turn off but its last --disable-features leaves on.
+function droppedFeatures() {
+  const dropped = new Set();
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    let stat;
+    let args;
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      args = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
+    } catch {
+      continue; // ended meanwhile
+    }
+    const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    if (parent !== process.pid || !args.some((a) => a.includes("chromium"))) continue;
+    const lists = args
+      .filter((a) => a.startsWith("--disable-features="))
+      .map((a) => a.slice("--disable-features=".length).split(","));
+    const heeded = new Set(lists.at(-1));
+    for (const feature of lists.flat()) if (!heeded.has(feature)) dropped.add(feature);
+  }
+  return [...dropped];
+}
+
+// Debian's Chromium with our flags; `headless: false` shows its windows.
+export async function launchChromium(options = {}) {
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: BROWSER_FLAGS,
+    ...options,
+  });
+  const dropped = droppedFeatures();
+  if (dropped.length > 0) {
+    await browser.close();
+    throw new Error(`Playwright turns off features our --disable-features leaves on: ${dropped}`);
+  }
+  return browser;
+}
+
 export function launchBrowser() {
-  return chromium.launch({ executablePath: "/usr/bin/chromium", args: BROWSER_FLAGS });
+  return launchChromium();
 }
 
 const hostScript = readFileSync(join(root, "tests", "support", "page-host.js"), "utf8");

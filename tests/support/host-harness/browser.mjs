@@ -1,6 +1,5 @@
 // Debian's Chromium for the harnesses' pages.
-import { chromium } from "playwright-core";
-import { BROWSER_FLAGS } from "../page-harness.mjs";
+import { launchChromium } from "../page-harness.mjs";
 
 // Starting Chromium costs more than three seconds of processor time: the
 // harnesses of one process (one test file) take turns with one browser,
@@ -21,11 +20,7 @@ export async function leaseBrowser(headed) {
     shared = {
       users: 0,
       idle: null,
-      browser: chromium.launch({
-        executablePath: "/usr/bin/chromium",
-        headless: !headed,
-        args: BROWSER_FLAGS,
-      }),
+      browser: launchChromium({ headless: !headed }),
     };
     browsers.set(headed, shared);
     shared.browser.catch(() => browsers.delete(headed));
@@ -57,10 +52,6 @@ export async function leaseBrowser(headed) {
  * @returns {Promise<{ browser, release: () => void }>}
  */
 export async function ownBrowser(headed) {
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: !headed,
-    args: BROWSER_FLAGS,
-  });
+  const browser = await launchChromium({ headless: !headed });
   return { browser, release: () => browser.close().catch(() => {}) };
 }
