@@ -34,9 +34,20 @@ phase build tools/build.sh
 phase format tools/check_format.sh
 phase layering tools/check_layering.sh
 screen=(xvfb-run -a --server-args="-screen 0 1280x1024x24")
-phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest --output-on-failure
+# The C++ tests mostly wait (on Wine, and on the time limits they prove):
+# they keep the cores about 15 % busy. So they run beside the page and gate
+# tests, which share nothing with them; their report follows those tests'.
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
+(
+  phase ctest bash -c 'cd build && exec "$@"' _ "${screen[@]}" ctest --output-on-failure
+  exit $status
+) >"$ctest_log" 2>&1 &
+ctest_job=$!
 phase page npm run --silent test:page
 phase gate env VX_BUILD_DIR="$PWD/build" "${screen[@]}" npm run --silent test:gate
+wait $ctest_job || status=1
+cat "$ctest_log"
 # Each end-to-end test file has its own prefix and X display.
 phase e2e env VX_BUILD_DIR="$PWD/build" npm run --silent test:e2e
 exit $status
