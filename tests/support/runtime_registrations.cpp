@@ -30,6 +30,29 @@ void setText(HKEY root, const std::string& key, const char* name, const std::str
            static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
 }
 
+// No subkeys and no values.
+bool isEmpty(HKEY root, const std::string& key) {
+  RegKey opened;
+  DWORD subkeys = 0;
+  DWORD values = 0;
+  return RegOpenKeyExW(root, toWide(key).c_str(), 0, KEY_QUERY_VALUE, opened.put()) ==
+             ERROR_SUCCESS &&
+         RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                          &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+         subkeys == 0 && values == 0;
+}
+
+// Removes `key`, then each parent below the hive's top-level key, for as long
+// as they are empty. Keys left behind change later tests: with an empty
+// per-user Software\WOW6432Node in the prefix, Wine no longer heeds the
+// user's DLL overrides that the DLL planting test sets.
+void removeWhileEmpty(HKEY root, std::string key) {
+  while (key.find('\\') != std::string::npos && isEmpty(root, key) &&
+         RegDeleteKeyW(root, toWide(key).c_str()) == ERROR_SUCCESS) {
+    key.erase(key.rfind('\\'));
+  }
+}
+
 }  // namespace
 
 std::string clientsKey(const Place& place) {
@@ -54,8 +77,10 @@ void RuntimeRegistrations::addNumericVersion(const Place& place, DWORD version) 
 
 void RuntimeRegistrations::clear() {
   for (const Place& place : {kMachine, kMachineNative, kUserWow, kUser}) {
-    for (const std::string& key : {clientsKey(place), clientStateKey(place)})
+    for (const std::string& key : {clientsKey(place), clientStateKey(place)}) {
       RegDeleteTreeW(place.root, toWide(key).c_str());
+      removeWhileEmpty(place.root, key.substr(0, key.rfind('\\')));
+    }
   }
 }
 
