@@ -121,7 +121,7 @@ function droppedFeatures() {
 }
 
 // Debian's Chromium with our flags; `headless: false` shows its windows.
-export async function launchChromium(options = {}) {
+export async function launchBrowser(options = {}) {
   const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
     args: BROWSER_FLAGS,
@@ -133,10 +133,6 @@ export async function launchChromium(options = {}) {
     throw new Error(`Playwright turns off features our --disable-features leaves on: ${dropped}`);
   }
   return browser;
-}
-
-export function launchBrowser() {
-  return launchChromium();
 }
 
 const hostScript = readFileSync(join(root, "tests", "support", "page-host.js"), "utf8");

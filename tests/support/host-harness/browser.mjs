@@ -1,5 +1,5 @@
 // Debian's Chromium for the harnesses' pages.
-import { launchChromium } from "../page-harness.mjs";
+import { launchBrowser } from "../page-harness.mjs";
 
 // Starting Chromium costs more than three seconds of processor time: the
 // harnesses of one process (one test file) take turns with one browser,
@@ -20,7 +20,7 @@ export async function leaseBrowser(headed) {
     shared = {
       users: 0,
       idle: null,
-      browser: launchChromium({ headless: !headed }),
+      browser: launchBrowser({ headless: !headed }),
     };
     browsers.set(headed, shared);
     shared.browser.catch(() => browsers.delete(headed));
@@ -52,6 +52,6 @@ export async function leaseBrowser(headed) {
  * @returns {Promise<{ browser, release: () => void }>}
  */
 export async function ownBrowser(headed) {
-  const browser = await launchChromium({ headless: !headed });
+  const browser = await launchBrowser({ headless: !headed });
   return { browser, release: () => browser.close().catch(() => {}) };
 }
