@@ -5,8 +5,9 @@
 # windows and the channel of the engine.
 # Fails too on mutable state in the engine, the channel and the gate: what
 # they talk to is passed in by start-up, never kept in a global (see below).
+#   check_layering.sh [ROOT]   checks ROOT/setup (default: this checkout)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 declare -A allowed=(
   [common]="common"
   [channel]="channel common"

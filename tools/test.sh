@@ -32,7 +32,7 @@ phase() {
 }
 phase build tools/build.sh
 phase format tools/check_format.sh
-phase layering tools/check_layering.sh
+phase layering bash -c 'tools/check_layering.sh && tools/check_layering_test.sh'
 screen=(xvfb-run -a --server-args="-screen 0 1280x1024x24")
 # The C++ tests mostly wait (on Wine, and on the time limits they prove):
 # they keep the cores about 15 % busy. So they run beside the page and gate
