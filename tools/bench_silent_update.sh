@@ -16,6 +16,7 @@
 # machine's cmake executable, real program code that packs as a real
 # application does.
 set -euo pipefail
+. "$(dirname "$0")/../tests/support/fixed-layout.sh"
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 source tools/build_steps.sh

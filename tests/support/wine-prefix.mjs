@@ -44,6 +44,7 @@ const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine-template.sh");
  * @returns {Promise<WinePrefix>}
  */
 export async function createTestPrefix({ runtime = true } = {}) {
+  requireFixedLayout();
   const folder = mkdtempSync(join(tmpdir(), "vx-e2e-"));
   await promisify(execFile)(TEMPLATE_SCRIPT, [join(buildDir, "wine-template"), folder]);
   const env = {
@@ -63,6 +64,24 @@ export async function createTestPrefix({ runtime = true } = {}) {
   await prefix.setUserValues(values);
   prefix.addWineFonts();
   return prefix;
+}
+
+/** The personality flag that turns address-space randomisation off. */
+const ADDR_NO_RANDOMIZE = 0x0040000;
+
+/**
+ * Every Wine program of the tests starts from a process laid out without
+ * randomisation, which it inherits: with it, about one Wine start in two
+ * thousand fails (tests/support/fixed-layout.sh says why). The npm scripts
+ * and tools/test.sh run the tests so; a file run by hand needs `setarch -R`.
+ */
+function requireFixedLayout() {
+  const personality = parseInt(readFileSync("/proc/self/personality", "utf8"), 16);
+  if (!(personality & ADDR_NO_RANDOMIZE))
+    throw new Error(
+      "Wine needs an address space laid out without randomisation: run the tests " +
+        "with npm run test:e2e / test:gate, or the file with setarch -R node --test FILE",
+    );
 }
 
 /**
