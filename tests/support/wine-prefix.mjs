@@ -152,25 +152,13 @@ export class WinePrefix {
    * running, would keep a pipe of ours open for good.
    */
   async startServices() {
-    // Seen once in a whole test run: wineboot in a fresh copy ended with
-    // status 1 and every test of that file failed in its hook. A second
-    // start is what a user would do; the first one's words are kept in the
-    // test's output so that the cause can be found.
-    const first = await this.bootOnce();
-    if (first.code === 0) return;
-    process.stderr.write(
-      `wineboot ended with status ${first.code}, starting it again:\n${first.said}\n`,
-    );
-    const second = await this.bootOnce();
-    if (second.code !== 0)
-      throw new Error(
-        `wineboot ended with status ${second.code} twice:\n${first.said}\n${second.said}`,
-      );
+    const boot = await this.wineboot();
+    if (boot.code !== 0) throw new Error(`wineboot ended with status ${boot.code}:\n${boot.said}`);
   }
 
   // One wineboot; what it says goes to a file, not to a pipe of ours, which
   // the services it starts would hold open for as long as they live.
-  async bootOnce() {
+  async wineboot() {
     const log = join(this.folder, "wineboot.log");
     const out = openSync(log, "w");
     try {
