@@ -200,8 +200,11 @@ TEST_CASE_FIXTURE(Fixture, "makeShortcut reports a shortcut that could not be wr
   Installed app = installIn(temp, "app");
   Status made = makeShortcut(temp / "no such folder\\VANTORIX.lnk", app.exe, app.folder);
   CHECK_FALSE(made.ok());
-  CHECK(made.message() ==
-        "powershell.exe exited with status " + std::to_string(fake::kScriptFailed));
+  // Appended, not literal + string: GCC 12 at -O2 takes that form for a copy
+  // out of bounds (-Werror=array-bounds), and a Release build stops here.
+  std::string expected = "powershell.exe exited with status ";
+  expected += std::to_string(fake::kScriptFailed);
+  CHECK(made.message() == expected);
 }
 
 TEST_CASE_FIXTURE(Fixture,
