@@ -19,7 +19,8 @@ declare -A allowed=(
 status=0
 for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line include; do
-    target=$(sed -E 's/^#include "([a-z_]+)\/.*/\1/' <<<"$include")
+    [[ $include =~ ^#include\ \"([a-z_]+)/ ]]
+    target=${BASH_REMATCH[1]}
     if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
       echo "$file:$line: $folder may not include $target ($include)"
       status=1
