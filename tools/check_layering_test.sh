@@ -32,26 +32,21 @@ passes() { tools/check_layering.sh "$scratch/tree" >/dev/null 2>&1; }
 fresh
 check "the untouched sources pass" passes
 
-# A fault per row: file | text put at its end | what the report must name.
-while IFS='|' read -r file text what; do
+# A fault per row: file | text put at its end | what the report must say
+# after the file and line | what the fault is.
+while IFS='|' read -r file text said what; do
   fresh
-  append "$file" "$(printf '%b' "$text")"
-  check "$what fails, naming $file" fails_naming "setup/$file:$line"
+  append "$file" "$text"
+  check "$what fails, naming $file and the line" fails_naming "setup/$file:$line: $said"
 done <<'ROWS'
-engine/install.cpp|int installCalls = 0;|a mutable object at namespace scope in the engine
-engine/install.cpp|static std::mutex lock;|a static mutable object at namespace scope in the engine
-channel/events.cpp|std::atomic<int> sent{0};|a mutable atomic in the channel
-gate/runtime_gate.cpp|thread_local bool asked = false;|a thread_local object in the gate
-engine/autostart.cpp|  static InstalledPath path;|a static local in the engine
+engine/install.cpp|int installCalls = 0;|mutable global|a mutable object at namespace scope in the engine
+engine/install.cpp|static std::mutex lock;|mutable global|a static mutable object at namespace scope in the engine
+channel/events.cpp|std::atomic<int> sent{0};|mutable global|a mutable atomic in the channel
+gate/runtime_gate.cpp|thread_local bool asked = false;|mutable global|a thread_local object in the gate
+engine/autostart.cpp|  static InstalledPath path;|mutable global|a static local in the engine
+engine/install.cpp|#include "host/host_state.h"|engine may not include host|the engine including the host
+common/text.cpp|#include "engine/install.h"|common may not include engine|common including the engine
 ROWS
-
-fresh
-append engine/install.cpp '#include "host/host_state.h"'
-check "the engine including the host fails, naming the line" \
-  fails_naming "setup/engine/install.cpp:$line: engine may not include host"
-fresh
-append common/text.cpp '#include "engine/install.h"'
-check "common including the engine fails" fails_naming "setup/common/text.cpp:$line: common may not include engine"
 
 fresh
 append engine/install.cpp "constexpr int kTries = 3;
