@@ -1,7 +1,8 @@
 #!/bin/bash
 # Fails when a source includes a header from a subsystem above its own.
 # Dependencies run one way: main → calls → host → channel → common,
-# calls → engine → channel, and gate → common; nothing in setup/ reaches up,
+# calls → engine → channel, gate → common and image (the stand-in
+# application) → common; nothing in setup/ reaches up,
 # so the engine stays free of windows, the channel of the engine, and the
 # window component (host) knows neither the engine nor the setup's calls.
 # Fails too on mutable state in the engine, the channel and the gate: what
@@ -17,8 +18,17 @@ declare -A allowed=(
   [host]="host channel common"
   [calls]="calls host engine channel common"
   [main]="main calls host engine gate channel common"
+  [image]="image common"
 )
 status=0
+# A folder of sources the table does not name would go unchecked: it must
+# take its place in the table first.
+while read -r folder; do
+  if [[ -z ${allowed[$folder]+named} ]]; then
+    echo "setup/$folder: sources in a folder the layering does not name; give it its place above"
+    status=1
+  fi
+done < <(find setup -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) -printf '%P\n' | cut -d/ -f1 | sort -u)
 for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line include; do
     [[ $include =~ ^#include\ \"([a-z_]+)/ ]]

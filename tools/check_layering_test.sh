@@ -52,6 +52,12 @@ channel/events.cpp|#include "host/webview_window.h"|channel may not include host
 common/text.cpp|#include "engine/install.h"|common may not include engine|common including the engine
 ROWS
 
+# A new folder of sources must be given its place, or nothing in it is checked.
+fresh
+mkdir -p "$scratch/tree/setup/extras"
+printf '#include "engine/install.h"\n' >"$scratch/tree/setup/extras/helper.cpp"
+check "a folder of sources the table does not name fails, naming it" fails_naming "setup/extras:"
+
 fresh
 append engine/install.cpp "constexpr int kTries = 3;
 const char* const kNames[] = {\"a\"};
