@@ -8,12 +8,10 @@ import { ownDisplay } from "../support/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
+  applicationWindows,
   endPrograms,
   poll,
-  prefixState,
-  processesNamed,
   registryKeys,
-  windowsOf,
 } from "../support/e2e-prefix-state.mjs";
 import {
   applicationImage,
@@ -44,18 +42,6 @@ async function expectAllTicked(page) {
     await checklist(page),
     CHECKLIST.map((name) => ({ mark: "✓", name, failed: false })),
   );
-}
-
-// The stand-in application's own window says how it was started.
-async function applicationWindows() {
-  const state = await prefixState(shared.prefix);
-  const apps = processesNamed(state, "VANTORIX.exe");
-  return apps.map((app) => ({
-    ...app,
-    text: windowsOf(state, [app.pid])
-      .map((w) => w.text)
-      .join("\n"),
-  }));
 }
 
 test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {
@@ -127,7 +113,7 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
   await page.uncheck("#launch");
   await page.locator("#s4 button", { hasText: "Fertig" }).click();
   await expectCleanEnd(shared.prefix, session);
-  assert.deepEqual(await applicationWindows(), []);
+  assert.deepEqual(await applicationWindows(shared.prefix), []);
 });
 
 test("an update closes the running copy and replaces it; Finish with launch starts the new one", async (t) => {
@@ -138,7 +124,7 @@ test("an update closes the running copy and replaces it; Finish with launch star
   const old = shared.prefix.start(installedExe());
   const [running] = await poll(
     async () => {
-      const apps = await applicationWindows();
+      const apps = await applicationWindows(shared.prefix);
       return apps.length === 1 && apps[0].text.includes("gestartet") && apps;
     },
     { what: "the installed copy running" },
@@ -167,7 +153,7 @@ test("an update closes the running copy and replaces it; Finish with launch star
   await expectCleanEnd(shared.prefix, session);
   const [started] = await poll(
     async () => {
-      const apps = await applicationWindows();
+      const apps = await applicationWindows(shared.prefix);
       return apps.length === 1 && apps[0].text !== "" && apps;
     },
     { what: "the new copy showing its window" },

@@ -89,6 +89,20 @@ export function windowsOf(state, pids) {
 }
 
 /**
+ * The running copies of the installed application, each with the text of
+ * its window: the stand-in application says there how it was started.
+ */
+export async function applicationWindows(prefix) {
+  const state = await prefixState(prefix);
+  return processesNamed(state, "VANTORIX.exe").map((app) => ({
+    ...app,
+    text: windowsOf(state, [app.pid])
+      .map((w) => w.text)
+      .join("\n"),
+  }));
+}
+
+/**
  * Holds a file open without any sharing, as a program that keeps its file
  * locked does: it can then be neither replaced, deleted nor renamed.
  * @returns {Promise<{ release: () => Promise<void> }>}

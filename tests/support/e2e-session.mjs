@@ -31,23 +31,27 @@ export function writeDamagedSetup(file) {
   writeFileSync(file, program);
 }
 
-/** A fresh prefix for one test file, its Wine server kept running until remove(). */
-export function createSetupPrefix() {
-  return createTestPrefix();
+/**
+ * A fresh prefix for one test file, its Wine server kept running until remove().
+ * @param {{ userName?: string }} [options] the name of the prefix's user profile
+ */
+export function createSetupPrefix(options = {}) {
+  return createTestPrefix(options);
 }
 
 /**
  * The prefix the tests of one file share: made before the first test and
  * removed after the last. Its members are there once the tests run: prefix,
  * the user's known folders, and where an installation goes by default.
+ * @param {{ userName?: string }} [options] the name of the prefix's user profile
  */
-export function setupPrefixPerFile() {
+export function setupPrefixPerFile(options = {}) {
   const shared = {
     installFolder: () => `${shared.folders.localAppData}\\Programs\\VANTORIX`,
     installedExe: () => `${shared.installFolder()}\\VANTORIX.exe`,
   };
   before(async () => {
-    shared.prefix = await createSetupPrefix();
+    shared.prefix = await createSetupPrefix(options);
     shared.folders = await knownFolders(shared.prefix);
   });
   after(() => shared.prefix?.remove());

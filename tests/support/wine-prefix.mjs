@@ -39,19 +39,29 @@ const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine-template.sh");
  * Creates a fresh prefix, a copy of the build's template prefix, with its Wine
  * server started and kept running until remove(), and registers the test
  * runtime in it, unless told to leave the prefix without a browser runtime
- * (as a bare Windows 10 may be).
- * @param {{ runtime?: boolean }} [options]
+ * (as a bare Windows 10 may be). With a user name, the prefix's profile
+ * carries that name (C:\users\<name>): Wine names the profile after USER
+ * when it makes the prefix and keeps that name after, so each name has a
+ * template of its own.
+ * @param {{ runtime?: boolean, userName?: string }} [options]
  * @returns {Promise<WinePrefix>}
  */
-export async function createTestPrefix({ runtime = true } = {}) {
+export async function createTestPrefix({ runtime = true, userName } = {}) {
   requireFixedLayout();
   const folder = mkdtempSync(join(tmpdir(), "vx-e2e-"));
-  await promisify(execFile)(TEMPLATE_SCRIPT, [join(buildDir, "wine-template"), folder]);
+  const template = userName
+    ? join(buildDir, `wine-template-user-${Buffer.from(userName).toString("hex")}`)
+    : join(buildDir, "wine-template");
+  const user = userName ? { USER: userName, LOGNAME: userName } : {};
+  await promisify(execFile)(TEMPLATE_SCRIPT, [template, folder], {
+    env: { ...process.env, ...user },
+  });
   const env = {
     WINEPREFIX: join(folder, "wine"),
     HOME: join(folder, "home"),
     WINEDEBUG: "-all",
     WINEDLLOVERRIDES: "mscoree,mshtml=",
+    ...user,
   };
   const prefix = new WinePrefix(folder, env);
   // Before the first program: each would otherwise start a server of its own
