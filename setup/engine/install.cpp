@@ -42,6 +42,13 @@ void announce(const InstallContext& context, const Stage& stage) {
   step(context, stage.pct, stage.msg.text);
 }
 
+// The user's message for a failed stage, with the code of the call that
+// failed: the user reads the text, support the code.
+Status stageFailure(UserText text, std::initializer_list<std::string_view> values,
+                    const Status& cause) {
+  return Status::failure(fillText(text, values), cause.codeKind(), cause.code());
+}
+
 // The target as a full path and its folder made. What the run writes from
 // here on outlives it (the uninstall entry, the Run value, the shortcuts) and
 // is read by other programs with other current folders.
@@ -58,16 +65,15 @@ Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   if (made.ok())
     made = makeTargetFolder(target.folder);
   if (!made.ok())
-    return Status::failure(fillText(kFolderNotMade, {target.folder, made.message()}));
+    return stageFailure(kFolderNotMade, {target.folder, made.message()}, made);
   return Status::success();
 }
 
 Status placeExecutable(const std::string& executable, ImageUnpacking& image) {
   std::string fresh = executable + ".neu";
   Status written = writeImage(fresh, image);
-  if (!written.ok()) {
-    return Status::failure(fillText(kExecutableNotWritten, {written.message()}));
-  }
+  if (!written.ok())
+    return stageFailure(kExecutableNotWritten, {written.message()}, written);
   if (!moveIntoPlace(fresh, executable))
     return Status::failure(std::string(kOldVersionLocked.text));
   return Status::success();
@@ -129,7 +135,7 @@ InstallResult install(const InstallOptions& options, const InstallContext& conte
   Status entry = writeUninstallEntry(
       uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
   if (!entry.ok())
-    return {Status::failure(fillText(kUninstallEntryFailed, {entry.message()})), {}};
+    return {stageFailure(kUninstallEntryFailed, {entry.message()}, entry), {}};
 
   announce(context, kShortcuts);
   std::vector<std::string> links =

@@ -9,6 +9,7 @@
 #include "host/message_pump.h"
 #include "host/webview_window.h"
 #include "host/window_messages.h"
+#include "host/window_placement.h"
 
 namespace vx {
 
@@ -105,9 +106,7 @@ Status WebviewWindow::open() {
 // that it is on the primary screen and has that screen's DPI; shown only
 // once it has its final size and place.
 Status WebviewWindow::makeWindow() {
-  POINT corner{CW_USEDEFAULT, CW_USEDEFAULT};
-  if (options_.centred)
-    corner = centredOrigin(primaryScreenSize(), layout_.cx, layout_.cy);
+  const POINT corner = firstCorner(layout_, options_.centred);
   window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
                                 windowStyle(options_.sizeHint), corner.x, corner.y, layout_.cx,
                                 layout_.cy, nullptr, nullptr, class_.instance(), this));
@@ -129,44 +128,14 @@ Status WebviewWindow::makeWindow() {
 // `reference` lies on: the top-left corner at `corner`, or centred on the
 // primary screen and kept inside the work area.
 void WebviewWindow::fit(const RECT& reference, std::optional<POINT> corner) {
-  HWND window = window_.get();
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  const SIZE frame = frameSize(style, exStyle, dpi_);
-  const RECT work = workAreaNear(reference);
-  const SIZE room{work.right - work.left, work.bottom - work.top};
-  const double wanted = displayScale(dpi_);
-  scale_ = ownScale_ ? fittingScale(wanted, layout_, frame, room) : wanted;
-  const SIZE client = scaledSize(layout_, scale_);
-  const SIZE outer{client.cx + frame.cx, client.cy + frame.cy};
-  const POINT at =
-      corner ? *corner
-             : keptInside(centredOrigin(primaryScreenSize(), client.cx, client.cy), outer, work);
+  const Placement placed =
+      placement(layout_, displayFacts(window_.get(), dpi_, reference), ownScale_, corner);
+  scale_ = placed.scale;
   // The page gets its new scale before its new size: between the two it is
   // briefly laid out at another size either way.
   if (browser_ && ownScale_)
     browser_->setScale(scale_);
-  // SWP_FRAMECHANGED applies a style that setSize changed.
-  outerSize_ = outer;
-  SetWindowPos(window, nullptr, at.x, at.y, outer.cx, outer.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  matchClientSize(client);
-}
-
-// A system may draw another frame than AdjustWindowRectExForDpi foretold
-// (Wine keeps the frame of the DPI a window was made with); the page must
-// still get exactly its client area.
-void WebviewWindow::matchClientSize(SIZE client) {
-  HWND window = window_.get();
-  RECT got{};
-  GetClientRect(window, &got);
-  if (got.right == client.cx && got.bottom == client.cy)
-    return;
-  const RECT outer = windowRect(window);
-  outerSize_ = {outer.right - outer.left + client.cx - got.right,
-                outer.bottom - outer.top + client.cy - got.bottom};
-  SetWindowPos(window, nullptr, 0, 0, outerSize_.cx, outerSize_.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  placeWindow(window_.get(), placed, outerSize_);
 }
 
 LRESULT CALLBACK WebviewWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

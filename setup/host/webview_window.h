@@ -118,7 +118,6 @@ class WebviewWindow final : public ScriptTarget {
   Status open();
   Status makeWindow();
   void fit(const RECT& reference, std::optional<POINT> corner);
-  void matchClientSize(SIZE client);
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void waitForBrowserExit(DWORD process);

@@ -1,9 +1,7 @@
 #pragma once
 // Decisions of the setup window that need no window: when a close takes
-// effect, which navigation may start, where the window first appears and at
-// which display scale it shows its page.
-#include <windows.h>
-
+// effect and which navigation may start. Where the window goes and at which
+// display scale it shows its page is window_placement.h's.
 namespace vx {
 
 // The user's close and an end of the loop, held back while something must
@@ -40,29 +38,5 @@ class NavigationGate {
  private:
   bool expected_ = false;
 };
-
-// The top-left corner that centres a width x height window on a screen of
-// the given size: half the difference, which may be negative.
-POINT centredOrigin(SIZE screen, int width, int height);
-
-// The scale of a display of `dpi` dots per inch; 96 is 100 %.
-double displayScale(UINT dpi);
-
-// A page laid out in `layout` CSS pixels, shown at `scale`: its size in
-// whole device pixels.
-SIZE scaledSize(SIZE layout, double scale);
-
-// The scale at which a window shows its page of `layout` CSS pixels: the
-// display's `wanted` scale where the window (the scaled page and the `frame`,
-// the width and height its frame adds) fits into `room`, the size of the
-// work area. Otherwise the largest scale at which it fits, never below 1, in
-// steps that keep the page's width and height whole device pixels (1/80 for
-// 800 x 560), so that the page gets exactly its layout size in CSS pixels.
-double fittingScale(double wanted, SIZE layout, SIZE frame, SIZE room);
-
-// The top-left corner of a window of `size` moved from `origin` as little as
-// needed to lie inside `area`; where the window is larger than the area, at
-// the area's left or top edge, so that its caption stays within reach.
-POINT keptInside(POINT origin, SIZE size, const RECT& area);
 
 }  // namespace vx

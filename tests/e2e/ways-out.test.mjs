@@ -16,6 +16,7 @@ import {
   prefixState,
   probe,
   processesNamed,
+  recordInstallation,
   registryKeys,
   windowsOf,
 } from "../support/e2e-prefix-state.mjs";
@@ -36,28 +37,6 @@ await ownDisplay();
 
 const shared = setupPrefixPerFile();
 const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
-
-// An installation as an earlier setup left it, with only what the uninstall
-// call reads: the version and the location.
-async function recordInstallation(folder) {
-  const key = `HKCU\\${UNINSTALL_KEY}`;
-  for (const [name, data] of [
-    ["DisplayVersion", "2.1.0"],
-    ["InstallLocation", folder],
-  ])
-    await shared.prefix.exec("wine", [
-      "reg",
-      "add",
-      key,
-      "/v",
-      name,
-      "/t",
-      "REG_SZ",
-      "/d",
-      data,
-      "/f",
-    ]);
-}
 
 // Each shortcut takes PowerShell this long: an installation long enough to
 // look at it in the middle.
@@ -218,7 +197,7 @@ const OLD_FOLDER = "C:\\Alt\\VANTORIX";
 
 test("removing without an installed program is refused: the window stays and the page is unchanged until closed", async (t) => {
   mkdirSync(shared.prefix.unixPath(OLD_FOLDER), { recursive: true });
-  await recordInstallation(OLD_FOLDER);
+  await recordInstallation(shared.prefix, OLD_FOLDER);
   const session = await openSetup(t, shared.prefix);
   const { page, harness, run } = session;
   const before = await page.$eval("#s1", (pane) => pane.innerHTML);

@@ -28,7 +28,7 @@ import {
 } from "../support/e2e-prefix-state.mjs";
 import { recordBrowser } from "../support/e2e-shell.mjs";
 import { startHttpsServer } from "../support/https-test-server.mjs";
-import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines, soleReason } from "../support/debugger-output.mjs";
 import { startRuntimeHarness } from "../support/host-harness.mjs";
 import { openBuildAuthority, trustAuthority } from "../support/test-authority.mjs";
 import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
@@ -247,11 +247,10 @@ test("a bootstrap that fails in any way ends in the failure box and Microsoft's 
       await answerQuestion("VANTORIX-Setup-loopback.exe", IDYES);
       await expectFailureWayOut("VANTORIX-Setup-loopback.exe", DOWNLOAD_PAGE);
       assert.deepEqual(await run.exited, { code: 0, signal: null });
-      const said = debuggerLines(run.output);
-      const prefixText = "VANTORIX Setup: the browser runtime could not be installed: ";
-      assert.equal(said.length, 1, JSON.stringify(said));
-      assert.ok(said[0].startsWith(prefixText), said[0]);
-      assert.match(said[0].slice(prefixText.length), c.reason);
+      assert.match(
+        soleReason(run.output, "VANTORIX Setup: the browser runtime could not be installed: "),
+        c.reason,
+      );
 
       if (server)
         assert.deepEqual(

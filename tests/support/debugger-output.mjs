@@ -2,6 +2,7 @@
 // program says there, and only there, why it gave up. Wine 8 writes each
 // OutputDebugStringW call (turned into OutputDebugStringA's narrow text) as a
 // warning of its "seh" channel, which this environment turns on.
+import assert from "node:assert/strict";
 
 /** Variables for a program whose debugger output a test reads. */
 export const DEBUGGER_OUTPUT = { WINEDEBUG: "warn+seh" };
@@ -29,4 +30,19 @@ export function debuggerLines(output) {
     .map((line) => LINE.exec(line))
     .filter(Boolean)
     .map((match) => unescape(match[1]).replace(/\n$/, ""));
+}
+
+/**
+ * The reason a run gave in its one line of debugger output, after `where`
+ * (the program's name and the step that failed), which the line must begin
+ * with.
+ * @param {string[]} output the run's stdout and stderr pieces
+ * @param {string} where
+ * @returns {string}
+ */
+export function soleReason(output, where) {
+  const said = debuggerLines(output);
+  assert.equal(said.length, 1, JSON.stringify(said));
+  assert.ok(said[0].startsWith(where), said[0]);
+  return said[0].slice(where.length);
 }

@@ -51,6 +51,30 @@ export async function probe(prefix, ...args) {
 }
 
 /**
+ * An installation as an earlier setup registered it in `folder`, with only
+ * what the uninstall call and the silent update read: the version and the
+ * location.
+ */
+export async function recordInstallation(prefix, folder) {
+  for (const [name, data] of [
+    ["DisplayVersion", "2.1.0"],
+    ["InstallLocation", folder],
+  ])
+    await prefix.exec("wine", [
+      "reg",
+      "add",
+      `HKCU\\${UNINSTALL_KEY}`,
+      "/v",
+      name,
+      "/t",
+      "REG_SZ",
+      "/d",
+      data,
+      "/f",
+    ]);
+}
+
+/**
  * Running processes ({pid, name, path}) and visible top-level windows
  * ({pid, handle, title, className, controls: [{className, text}]}).
  */

@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "host/display_metrics.h"
+#include "host/window_placement.h"
+
+namespace vx {
+
+POINT centredOrigin(SIZE screen, int width, int height) {
+  return {(screen.cx - width) / 2, (screen.cy - height) / 2};
+}
+
+double displayScale(UINT dpi) {
+  return dpi / 96.0;
+}
+
+SIZE scaledSize(SIZE layout, double scale) {
+  return {std::lround(layout.cx * scale), std::lround(layout.cy * scale)};
+}
+
+double fittingScale(double wanted, SIZE layout, SIZE frame, SIZE room) {
+  const SIZE wantedSize = scaledSize(layout, wanted);
+  if (wantedSize.cx + frame.cx <= room.cx && wantedSize.cy + frame.cy <= room.cy)
+    return wanted;
+  if (layout.cx <= 0 || layout.cy <= 0)
+    return std::min(wanted, 1.0);
+  // At a scale of k / steps the page is k * (layout / steps) pixels each
+  // way, whole numbers since steps divides both sides.
+  const long steps = std::gcd(layout.cx, layout.cy);
+  const long across = (room.cx - frame.cx) / (layout.cx / steps);
+  const long down = (room.cy - frame.cy) / (layout.cy / steps);
+  const double fitting = static_cast<double>(std::min(across, down)) / steps;
+  // Never smaller than the page's own size, unless the display itself is.
+  return std::max(std::min(wanted, 1.0), std::min(wanted, fitting));
+}
+
+POINT keptInside(POINT origin, SIZE size, const RECT& area) {
+  auto along = [](LONG at, LONG length, LONG low, LONG high) {
+    return std::max(low, std::min(at, high - length));
+  };
+  return {along(origin.x, size.cx, area.left, area.right),
+          along(origin.y, size.cy, area.top, area.bottom)};
+}
+
+Placement placement(SIZE layout, const DisplayFacts& display, bool ownScale,
+                    std::optional<POINT> corner) {
+  const SIZE room{display.work.right - display.work.left, display.work.bottom - display.work.top};
+  const double wanted = displayScale(display.dpi);
+  Placement placed;
+  placed.scale = ownScale ? fittingScale(wanted, layout, display.frame, room) : wanted;
+  placed.client = scaledSize(layout, placed.scale);
+  placed.outer = {placed.client.cx + display.frame.cx, placed.client.cy + display.frame.cy};
+  placed.corner =
+      corner ? *corner
+             : keptInside(centredOrigin(display.screen, placed.client.cx, placed.client.cy),
+                          placed.outer, display.work);
+  return placed;
+}
+
+SIZE matchedOuterSize(SIZE outer, SIZE got, SIZE wanted) {
+  return {outer.cx + wanted.cx - got.cx, outer.cy + wanted.cy - got.cy};
+}
+
+POINT firstCorner(SIZE layout, bool centred) {
+  if (!centred)
+    return {CW_USEDEFAULT, CW_USEDEFAULT};
+  return centredOrigin(primaryScreenSize(), layout.cx, layout.cy);
+}
+
+DisplayFacts displayFacts(HWND window, UINT dpi, const RECT& reference) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  return {dpi, frameSize(style, exStyle, dpi), workAreaNear(reference), primaryScreenSize()};
+}
+
+void placeWindow(HWND window, const Placement& placed, SIZE& allowed) {
+  // SWP_FRAMECHANGED applies a style that changed since the window was made.
+  allowed = placed.outer;
+  SetWindowPos(window, nullptr, placed.corner.x, placed.corner.y, placed.outer.cx, placed.outer.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // A system may draw another frame than AdjustWindowRectExForDpi foretold
+  // (Wine keeps the frame of the DPI a window was made with); the page must
+  // still get exactly its client area.
+  RECT got{};
+  GetClientRect(window, &got);
+  if (got.right == placed.client.cx && got.bottom == placed.client.cy)
+    return;
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  allowed = matchedOuterSize({outer.right - outer.left, outer.bottom - outer.top},
+                             {got.right, got.bottom}, placed.client);
+  SetWindowPos(window, nullptr, 0, 0, allowed.cx, allowed.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace vx

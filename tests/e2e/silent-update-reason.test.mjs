@@ -1,0 +1,85 @@
+// A silent update that fails tells support why in the debugger output: the
+// installation's own message with the code of the call that failed, where a
+// call failed. The user's box shows the message alone, as it always did.
+import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
+import { DEBUGGER_OUTPUT, soleReason } from "../support/debugger-output.mjs";
+import {
+  holdFile,
+  poll,
+  prefixState,
+  probe,
+  processesNamed,
+  recordInstallation,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import { fakePowerShell, setupPrefixPerFile } from "../support/e2e-session.mjs";
+import { ownDisplay } from "../support/own-display.mjs";
+import { buildDir } from "../support/wine-prefix.mjs";
+
+await ownDisplay();
+
+const shared = setupPrefixPerFile();
+const SETUP = join(buildDir, "VANTORIX-Setup.exe");
+const BOX = "VANTORIX Update";
+
+test("a failed silent update says why in the debugger output, with the failing call's code", async (t) => {
+  const cases = [
+    {
+      name: "a file where the install folder should be",
+      folder: () => `${shared.folders.localAppData}\\Blocked\\VANTORIX`,
+      arrange: async (folder) => {
+        const file = shared.prefix.unixPath(folder);
+        mkdirSync(join(file, ".."), { recursive: true });
+        writeFileSync(file, "a file, not a folder");
+      },
+      box: /^Ordner .+\\Blocked\\VANTORIX l.+sst sich nicht anlegen: .+$/,
+      reason: /^Ordner .+\\Blocked\\VANTORIX l.+sst sich nicht anlegen: .+ \[Windows error 183\]$/,
+    },
+    {
+      // No call failed that has a code: the message alone.
+      name: "an earlier version locked for every attempt",
+      folder: () => `${shared.folders.localAppData}\\Locked\\VANTORIX`,
+      arrange: async (folder) => {
+        const unixFolder = shared.prefix.unixPath(folder);
+        mkdirSync(unixFolder, { recursive: true });
+        writeFileSync(join(unixFolder, "VANTORIX.exe"), "locked version");
+        const held = await holdFile(shared.prefix, `${folder}\\VANTORIX.exe`);
+        t.after(() => held.release());
+      },
+      box: /^Alte Version ist noch gesperrt\. Schlie.+ VANTORIX und versuch es nochmal$/,
+      reason: /^Alte Version ist noch gesperrt\. Schlie.+ VANTORIX und versuch es nochmal$/,
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const folder = c.folder();
+      await c.arrange(folder);
+      await recordInstallation(shared.prefix, folder);
+
+      const run = shared.prefix.start(SETUP, ["--silent"], {
+        ...fakePowerShell(),
+        ...DEBUGGER_OUTPUT,
+      });
+      const box = await poll(
+        async () => {
+          const state = await prefixState(shared.prefix);
+          const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
+          return windowsOf(state, setup).find((w) => w.title === BOX);
+        },
+        { what: "the failure box" },
+      );
+      // The box's text: the update failed, the message, where to get the
+      // setup anew; never a code.
+      const message = box.text.split(/\r?\n\r?\n/)[1];
+      assert.match(message, c.box, box.text);
+      assert.doesNotMatch(box.text, /\[(Windows error|HRESULT)/);
+      await probe(shared.prefix, "press", String(box.handle), "1");
+      assert.deepEqual(await run.exited, { code: 0, signal: null });
+
+      assert.match(soleReason(run.output, "VANTORIX Setup: the silent update failed: "), c.reason);
+    });
+  }
+});
