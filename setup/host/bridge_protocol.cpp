@@ -175,7 +175,9 @@ std::optional<PageCall> parsePageCall(std::string_view messageJson) {
   std::optional<std::string> repaired = withoutLoneSurrogates(messageJson);
   if (!repaired)
     return std::nullopt;
-  std::optional<PageCall> call = callFrom(Json::parse(*repaired, nullptr, false));
+  // Read as a view, as the message itself is: each kind of input makes a
+  // whole reader of its own in the program (10 KB).
+  std::optional<PageCall> call = callFrom(Json::parse(std::string_view(*repaired), nullptr, false));
   if (call)
     call->malformedText = true;
   return call;
