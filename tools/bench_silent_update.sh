@@ -7,7 +7,8 @@
 # the test programs, it also times unpacking the carried image on its own
 # (the probe's median and longest decoding, writing the decoded image into a
 # file as the installation does, and the longest the copying stage would wait
-# for the unpacking). Prints key=value lines.
+# for the unpacking; and the median time start-up spends unpacking the
+# carried page, in microseconds). Prints key=value lines.
 #   tools/bench_silent_update.sh [--payload] [--build DIR] [--before SETUP] [runs]
 #                                                             (default 7 runs)
 # --build names the build to measure (default build/, as tools/build.sh

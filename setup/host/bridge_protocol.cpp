@@ -1,4 +1,5 @@
-#include <cstdio>
+#include <charconv>
+#include <iterator>
 
 #include "common/text.h"
 #include "host/bridge_protocol.h"
@@ -133,6 +134,15 @@ std::optional<PageCall> callFrom(const Json& message) {
   return PageCall{id->get<std::uint64_t>(), name->get<std::string>(), *arguments};
 }
 
+// JSON's escape of a lone surrogate: always four hex digits, D800 to DFFF.
+// Through to_chars rather than swprintf, which would bring a wide printf of
+// its own into the program for this one line.
+std::wstring surrogateEscape(unsigned unit) {
+  char digits[4];
+  std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), unit, 16);
+  return L"\\u" + std::wstring(digits, written.ptr);
+}
+
 }  // namespace
 
 std::string pageMessageText(std::wstring_view json) {
@@ -144,9 +154,7 @@ std::string pageMessageText(std::wstring_view json) {
       kept += json[i];
       kept += json[++i];
     } else if (isHigh(unit) || isLow(unit)) {
-      wchar_t escape[8];
-      std::swprintf(escape, 8, L"\\u%04x", unit);
-      kept += escape;
+      kept += surrogateEscape(unit);
     } else {
       kept += json[i];
     }
@@ -167,7 +175,9 @@ std::optional<PageCall> parsePageCall(std::string_view messageJson) {
   std::optional<std::string> repaired = withoutLoneSurrogates(messageJson);
   if (!repaired)
     return std::nullopt;
-  std::optional<PageCall> call = callFrom(Json::parse(*repaired, nullptr, false));
+  // Read as a view, as the message itself is: each kind of input makes a
+  // whole reader of its own in the program (10 KB).
+  std::optional<PageCall> call = callFrom(Json::parse(std::string_view(*repaired), nullptr, false));
   if (call)
     call->malformedText = true;
   return call;

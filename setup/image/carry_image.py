@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Packs the application image into the form the setup program carries.
+The setup page is carried in the same form.
 
     carry_image.py IMAGE OUT
 

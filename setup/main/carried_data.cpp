@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "common/resource_ids.h"
+#include "engine/image_decoding.h"
 #include "main/carried_data.h"
 
 namespace vx {
@@ -27,9 +30,17 @@ CarriedImage carriedApplicationImage() {
   return carriedImageFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
-std::string_view carriedSetupPage() {
-  std::span<const std::byte> bytes = resourceBytes(VX_PAGE_RESOURCE_ID);
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+Made<std::string> carriedSetupPage() {
+  return setupPageFrom(resourceBytes(VX_PAGE_RESOURCE_ID));
+}
+
+Made<std::string> setupPageFrom(std::span<const std::byte> packed) {
+  std::vector<std::byte> bytes;
+  Made<std::string> page;
+  page.status = decodeImage(carriedImageFrom(packed), bytes);
+  if (page.status.ok())
+    page.made.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return page;
 }
 
 }  // namespace vx

@@ -2,9 +2,12 @@
 // What the setup program carries inside itself, read from its own resources.
 // Start-up hands both down: the image to the installation, the page to the
 // window.
-#include <string_view>
+#include <cstddef>
+#include <span>
+#include <string>
 
 #include "common/carried_image.h"
+#include "common/status.h"
 
 namespace vx {
 
@@ -12,7 +15,12 @@ namespace vx {
 // missing, which unpacks to no image at all.
 CarriedImage carriedApplicationImage();
 
-// The setup page: one self-contained UTF-8 HTML document.
-std::string_view carriedSetupPage();
+// The setup page: one self-contained UTF-8 HTML document. It is carried
+// packed as the image is, and unpacked at once: it is small, and the window
+// needs all of it. A damaged page fails with the damaged-setup text.
+Made<std::string> carriedSetupPage();
+
+// The page from its packed form (the carried image's form), as above.
+Made<std::string> setupPageFrom(std::span<const std::byte> packed);
 
 }  // namespace vx

@@ -53,6 +53,13 @@ void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
     claim.showFirst();
     return;
   }
+  // Before the gate: a damaged setup file needs no browser runtime.
+  Made<std::string> page = carriedSetupPage();
+  if (!page.status.ok()) {
+    reportFailure("the setup page could not be unpacked", page.status);
+    showPageFailure(page.status.message());
+    return;
+  }
   GateOutcome gateOutcome = runtimeGate(gate, dialogs);
   if (gateOutcome.answer == GateAnswer::End) {
     if (!gateOutcome.failure.ok())
@@ -72,7 +79,7 @@ void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
   state->window.set(window->mailbox());
   claim.announce(window->nativeHandle());
   configure(*window, std::move(state));
-  window->loadPage(carriedSetupPage());
+  window->loadPage(page.made);
   window->run();
   // A folder picker may still be open: it holds the window's mailbox, not
   // the window, and what it posts after this is dropped.

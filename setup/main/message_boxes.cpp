@@ -23,6 +23,10 @@ void showUpdateFailure(std::string_view message) {
   showError(updateFailureText(message), kUpdateCaption);
 }
 
+void showPageFailure(std::string_view message) {
+  showError(message, kSetupCaption);
+}
+
 void showWindowFailure() {
   showError(kWindowNotMade.text, kSetupCaption);
 }

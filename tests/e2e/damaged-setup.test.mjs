@@ -1,14 +1,29 @@
 // A setup program damaged on its way to the user (one byte of its carried
 // application changed, as a broken download leaves it) never installs a
 // damaged application: the page says the setup file is damaged, and the
-// program an earlier installation left stays exactly as it was.
+// program an earlier installation left stays exactly as it was. One whose
+// carried page is damaged says so in a box before it asks for anything.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { test } from "node:test";
+import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
-import { UNINSTALL_KEY, registryKeys } from "../support/e2e-prefix-state.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
 import {
+  UNINSTALL_KEY,
+  knownFolders,
+  poll,
+  prefixState,
+  processesNamed,
+  registryKeys,
+  windowsOf,
+} from "../support/e2e-prefix-state.mjs";
+import { startRuntimeHarness } from "../support/host-harness.mjs";
+import {
+  CARRIED_PAGE_FILE,
+  endsWithin,
   expectCleanEnd,
   hostEvents,
   openSetup,
@@ -19,8 +34,8 @@ import {
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
-const DAMAGED =
-  "VANTORIX.exe lässt sich nicht schreiben: Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter.";
+const DAMAGED_FILE = "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter.";
+const DAMAGED = `VANTORIX.exe lässt sich nicht schreiben: ${DAMAGED_FILE}`;
 
 test("a damaged setup program stops at copying with the damaged-file message and leaves the earlier program byte for byte", async (t) => {
   const exe = shared.prefix.unixPath(shared.installedExe());
@@ -54,4 +69,50 @@ test("a damaged setup program stops at copying with the damaged-file message and
 
   harness.closeWindow();
   await expectCleanEnd(shared.prefix, session);
+});
+
+test("a setup program whose carried page is damaged says so in a box, asks for no runtime and ends", async (t) => {
+  const program = join(shared.prefix.folder, "Downloads", "VANTORIX-Setup-page.exe");
+  mkdirSync(dirname(program), { recursive: true });
+  writeDamagedSetup(program, CARRIED_PAGE_FILE);
+  const { temp } = await knownFolders(shared.prefix);
+  const dataFolder = `${temp}VANTORIX-Setup-webview`;
+
+  const harness = await startRuntimeHarness();
+  t.after(() => harness.close());
+  const run = harness.runProgram(shared.prefix, program, { env: DEBUGGER_OUTPUT });
+  const boxes = await poll(
+    async () => {
+      const state = await prefixState(shared.prefix);
+      const setup = processesNamed(state, "VANTORIX-Setup-page.exe").map((p) => p.pid);
+      const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
+      return found.length > 0 && found;
+    },
+    { what: "the message box" },
+  );
+  assert.equal(boxes.length, 1);
+  const [box] = boxes;
+  assert.equal(box.title, "VANTORIX Setup");
+  const texts = box.controls.filter((c) => c.className.toLowerCase() === "static");
+  assert.ok(
+    texts.some((c) => c.text === DAMAGED_FILE),
+    JSON.stringify(box.controls),
+  );
+  assert.equal(await endsWithin(run, 0), false, "waits for the user");
+
+  await promisify(execFile)("xdotool", [
+    "search",
+    "--sync",
+    "--name",
+    "^VANTORIX Setup$",
+    "key",
+    "Return",
+  ]);
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.deepEqual(debuggerLines(run.output), [
+    `VANTORIX Setup: the setup page could not be unpacked: ${DAMAGED_FILE}`,
+  ]);
+  // Neither the runtime nor its browser-data folder was asked for.
+  assert.deepEqual(harness.records, []);
+  assert.equal(shared.prefix.exists(dataFolder), false);
 });

@@ -3,12 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <doctest/doctest.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/resource_ids.h"
+#include "common/user_texts.h"
+#include "main/carried_data.h"
 #include "support/build_paths.h"
 #include "support/setup_resources.h"
 #include "support/temp_dir.h"
@@ -22,7 +26,7 @@ TEST_CASE("the carried documents equal the build's files byte for byte") {
   };
   const Carried carried[] = {
       {VX_IMAGE_RESOURCE_ID, "setup/image/VANTORIX.exe.carried"},
-      {VX_PAGE_RESOURCE_ID, "setup/page/setup.html"},
+      {VX_PAGE_RESOURCE_ID, "setup/page/setup.html.carried"},
   };
   SetupImage image;
   for (const Carried& row : carried) {
@@ -48,4 +52,48 @@ TEST_CASE("the carried image says the length of the application it was packed fr
   CHECK(readAt<std::uint64_t>(carried, 0) == application.size());
   // Packed, not carried as it is: the stand-in's code packs to well under its size.
   CHECK(carried.size() < application.size() * 3 / 4);
+}
+
+namespace {
+
+std::span<const std::byte> bytesOf(std::string_view text) {
+  return std::as_bytes(std::span(text.data(), text.size()));
+}
+
+}  // namespace
+
+TEST_CASE("the carried page unpacks to the assembled page, and a damaged one to no page") {
+  SetupImage image;
+  std::string carried(resourceData(image.get(), RT_RCDATA, VX_PAGE_RESOURCE_ID));
+  std::string assembled = vx::test::readFile(buildPath("setup/page/setup.html"));
+  REQUIRE(!assembled.empty());
+  // Packed, not carried as it is: the page's text packs to well under half.
+  CHECK(carried.size() < assembled.size() / 2);
+
+  vx::Made<std::string> page = vx::setupPageFrom(bytesOf(carried));
+  REQUIRE(page.status.ok());
+  CHECK(page.made.size() == assembled.size());
+  CHECK(page.made == assembled);
+
+  struct Damage {
+    const char* name;
+    std::string packed;
+  };
+  auto flipped = [&](size_t at) {
+    std::string bytes = carried;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    return bytes;
+  };
+  const Damage damages[] = {
+      {"a byte flipped in the stream", flipped(carried.size() / 2)},
+      {"a byte flipped in the check", flipped(carried.size() - 2)},
+      {"the stream cut short", carried.substr(0, carried.size() - 100)},
+      {"no page at all", ""},
+  };
+  for (const Damage& damage : damages) {
+    CAPTURE(damage.name);
+    vx::Made<std::string> unpacked = vx::setupPageFrom(bytesOf(damage.packed));
+    CHECK(unpacked.status.message() == vx::kSetupDamaged.text);
+    CHECK(unpacked.made.empty());
+  }
 }

@@ -16,16 +16,19 @@ export function applicationImage() {
   return readFileSync(IMAGE_FILE);
 }
 
+/** The setup page as the setup program carries it, packed as the image is. */
+export const CARRIED_PAGE_FILE = join(buildDir, "setup", "page", "setup.html.carried");
+
 /**
  * A copy of the build's setup program, written to `file`, whose carried image
- * has one byte flipped in the middle of its stream, as a damaged download
- * would have it.
+ * (or the carried document named) has one byte flipped in the middle of its
+ * stream, as a damaged download would have it.
  */
-export function writeDamagedSetup(file) {
+export function writeDamagedSetup(file, carriedFile = `${IMAGE_FILE}.carried`) {
   const program = readFileSync(join(buildDir, "VANTORIX-Setup.exe"));
-  const carried = readFileSync(`${IMAGE_FILE}.carried`);
+  const carried = readFileSync(carriedFile);
   const at = program.indexOf(carried);
-  assert.ok(at > 0, "the carried image lies in the setup program as the build packed it");
+  assert.ok(at > 0, `${carriedFile} lies in the setup program as the build packed it`);
   assert.equal(program.indexOf(carried, at + 1), -1);
   program[at + Math.floor(carried.length / 2)] ^= 0x20;
   writeFileSync(file, program);

@@ -1,4 +1,4 @@
-// Times the unpacking of a setup program's carried image:
+// Times the unpacking of a setup program's carried image and page:
 //   probe-unpack <setup.exe> <file> <runs>
 // Prints key=value lines: the carried length and the stream's size; the
 // median and the longest, over the runs, of decoding alone and of writing the
@@ -6,7 +6,9 @@
 // copying stage would wait for an unpacking started when the installation
 // starts, with only the two stage pauses before copying between them (the
 // least time the interactive setup leaves it; the silent update leaves its
-// 1.5 s pause besides).
+// 1.5 s pause besides). For the page, which start-up unpacks before the
+// window is made: its length, its stream's size and the median of decoding it,
+// in microseconds.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,9 +30,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The carried image of a program mapped as data: nothing of it runs.
-vx::CarriedImage carriedImageOf(HMODULE program) {
-  HRSRC found = FindResourceExW(program, RT_RCDATA, MAKEINTRESOURCEW(VX_IMAGE_RESOURCE_ID),
+// A carried document of a program mapped as data: nothing of it runs.
+vx::CarriedImage carriedImageOf(HMODULE program, int id) {
+  HRSRC found = FindResourceExW(program, RT_RCDATA, MAKEINTRESOURCEW(id),
                                 MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
   const void* data = loaded ? LockResource(loaded) : nullptr;
@@ -40,8 +42,9 @@ vx::CarriedImage carriedImageOf(HMODULE program) {
       {static_cast<const std::byte*>(data), SizeofResource(program, found)});
 }
 
-long long msSince(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+template <class Unit = std::chrono::milliseconds>
+long long since(Clock::time_point start) {
+  return std::chrono::duration_cast<Unit>(Clock::now() - start).count();
 }
 
 struct Times {
@@ -77,7 +80,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("probe-unpack: cannot map the setup program\n", stderr);
     return 2;
   }
-  vx::CarriedImage image = carriedImageOf(program.get());
+  vx::CarriedImage image = carriedImageOf(program.get(), VX_IMAGE_RESOURCE_ID);
+  vx::CarriedImage page = carriedImageOf(program.get(), VX_PAGE_RESOURCE_ID);
   std::string file = vx::toUtf8(argv[2]);
   int runs = std::max(1, std::stoi(argv[3]));
   std::string failure;
@@ -88,23 +92,28 @@ int wmain(int argc, wchar_t** argv) {
   Times decoding = timesOf(runs, [&] {
     std::vector<std::byte> bytes;
     Clock::time_point start = Clock::now();
-    return failed(vx::decodeImage(image, bytes)) ? -1 : msSince(start);
+    return failed(vx::decodeImage(image, bytes)) ? -1 : since(start);
+  });
+  Times pageDecoding = timesOf(runs, [&] {
+    std::vector<std::byte> bytes;
+    Clock::time_point start = Clock::now();
+    return failed(vx::decodeImage(page, bytes)) ? -1 : since<std::chrono::microseconds>(start);
   });
   vx::ImageUnpacking unpacked(image);
   Times writing = timesOf(runs, [&] {
     if (failed(unpacked.result()))
       return -1LL;
     Clock::time_point start = Clock::now();
-    return failed(vx::writeImage(file, unpacked)) ? -1 : msSince(start);
+    return failed(vx::writeImage(file, unpacked)) ? -1 : since(start);
   });
   Times waiting = timesOf(runs, [&] {
     vx::ImageUnpacking unpacking(image);
     unpacking.start();
     Sleep(static_cast<DWORD>(2 * vx::kStagePace.count()));
     Clock::time_point start = Clock::now();
-    return failed(unpacking.result()) ? -1 : msSince(start);
+    return failed(unpacking.result()) ? -1 : since(start);
   });
-  if (decoding.median < 0 || writing.median < 0 || waiting.median < 0) {
+  if (decoding.median < 0 || writing.median < 0 || waiting.median < 0 || pageDecoding.median < 0) {
     std::fprintf(stderr, "probe-unpack: %s\n", failure.c_str());
     return 1;
   }
@@ -113,5 +122,8 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("decode_median_ms=%lld\ndecode_longest_ms=%lld\n", decoding.median, decoding.longest);
   std::printf("write_decoded_median_ms=%lld\n", writing.median);
   std::printf("copying_wait_longest_ms=%lld\n", waiting.longest);
+  std::printf("page_length_bytes=%llu\n", static_cast<unsigned long long>(page.length));
+  std::printf("page_stream_bytes=%zu\n", page.stream.size());
+  std::printf("page_decode_median_us=%lld\n", pageDecoding.median);
   return 0;
 }
