@@ -4,11 +4,9 @@
 // program an earlier installation left stays exactly as it was. One whose
 // carried page is damaged says so in a box before it asks for anything.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { test } from "node:test";
-import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
 import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
 import {
@@ -16,6 +14,7 @@ import {
   knownFolders,
   poll,
   prefixState,
+  probe,
   processesNamed,
   registryKeys,
   windowsOf,
@@ -100,14 +99,11 @@ test("a setup program whose carried page is damaged says so in a box, asks for n
   );
   assert.equal(await endsWithin(run, 0), false, "waits for the user");
 
-  await promisify(execFile)("xdotool", [
-    "search",
-    "--sync",
-    "--name",
-    "^VANTORIX Setup$",
-    "key",
-    "Return",
-  ]);
+  // OK, pressed through the box's own window: a key sent to an X window found
+  // by its name may reach a window of an earlier run that is going away.
+  assert.deepEqual(await probe(shared.prefix, "press", String(box.handle), "1"), {
+    posted: true,
+  });
   assert.deepEqual(await run.exited, { code: 0, signal: null });
   assert.deepEqual(debuggerLines(run.output), [
     `VANTORIX Setup: the setup page could not be unpacked: ${DAMAGED_FILE}`,
