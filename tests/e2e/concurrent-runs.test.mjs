@@ -31,14 +31,13 @@ import {
   hostEvents,
   openSetup,
 } from "../support/e2e-session.mjs";
-import { buildDir, windowsPath } from "../support/wine-prefix.mjs";
+import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine-prefix.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;
 const image = applicationImage();
-const SETUP = join(buildDir, "VANTORIX-Setup.exe");
 const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 
 const TICKED = [

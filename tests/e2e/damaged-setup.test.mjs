@@ -12,12 +12,9 @@ import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
 import {
   UNINSTALL_KEY,
   knownFolders,
-  poll,
-  prefixState,
+  messageBoxes,
   probe,
-  processesNamed,
   registryKeys,
-  windowsOf,
 } from "../support/e2e-prefix-state.mjs";
 import { startRuntimeHarness } from "../support/host-harness.mjs";
 import {
@@ -80,15 +77,7 @@ test("a setup program whose carried page is damaged says so in a box, asks for n
   const harness = await startRuntimeHarness();
   t.after(() => harness.close());
   const run = harness.runProgram(shared.prefix, program, { env: DEBUGGER_OUTPUT });
-  const boxes = await poll(
-    async () => {
-      const state = await prefixState(shared.prefix);
-      const setup = processesNamed(state, "VANTORIX-Setup-page.exe").map((p) => p.pid);
-      const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
-      return found.length > 0 && found;
-    },
-    { what: "the message box" },
-  );
+  const boxes = await messageBoxes(shared.prefix, "VANTORIX-Setup-page.exe");
   assert.equal(boxes.length, 1);
   const [box] = boxes;
   assert.equal(box.title, "VANTORIX Setup");

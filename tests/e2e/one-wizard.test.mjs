@@ -4,7 +4,6 @@
 // nothing had happened.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { test } from "node:test";
 import { ownDisplay } from "../support/own-display.mjs";
 import { endPrograms, poll, prefixState, probe } from "../support/e2e-prefix-state.mjs";
@@ -14,12 +13,11 @@ import {
   openSetup,
   setupPrefixPerFile,
 } from "../support/e2e-session.mjs";
-import { buildDir, startRuntimeHarness } from "../support/host-harness.mjs";
+import { SETUP_PROGRAM as SETUP, startRuntimeHarness } from "../support/host-harness.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
-const SETUP = join(buildDir, "VANTORIX-Setup.exe");
 
 // Beyond what Wine takes to start and end a program that does nothing: a
 // second start that waited for anything, or opened a window, lasts longer.

@@ -17,12 +17,11 @@ import {
 } from "../support/e2e-prefix-state.mjs";
 import { fakePowerShell, setupPrefixPerFile } from "../support/e2e-session.mjs";
 import { ownDisplay } from "../support/own-display.mjs";
-import { buildDir } from "../support/wine-prefix.mjs";
+import { SETUP_PROGRAM as SETUP } from "../support/wine-prefix.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
-const SETUP = join(buildDir, "VANTORIX-Setup.exe");
 const BOX = "VANTORIX Update";
 
 test("a failed silent update says why in the debugger output, with the failing call's code", async (t) => {

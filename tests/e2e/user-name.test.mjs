@@ -23,7 +23,7 @@ import {
   openSetup,
   setupPrefixPerFile,
 } from "../support/e2e-session.mjs";
-import { buildDir } from "../support/host-harness.mjs";
+import { SETUP_PROGRAM as SETUP } from "../support/host-harness.mjs";
 import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
 
 await ownDisplay();
@@ -31,7 +31,6 @@ await ownDisplay();
 const USER_NAME = "Jörg Ünal";
 const shared = setupPrefixPerFile({ userName: USER_NAME });
 const image = applicationImage();
-const SETUP = `${buildDir}/VANTORIX-Setup.exe`;
 
 const profile = () => shared.folders.localAppData.replace(/\\AppData\\Local$/, "");
 // Typed by the user: under the profile, with a space and an umlaut of its own.

@@ -8,13 +8,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { ownDisplay } from "../support/own-display.mjs";
-import {
-  knownFolders,
-  poll,
-  prefixState,
-  processesNamed,
-  windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+import { knownFolders, messageBoxes } from "../support/e2e-prefix-state.mjs";
 import { endsWithin, expectCleanEnd } from "../support/e2e-session.mjs";
 import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/host-window.mjs";
 import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
@@ -205,15 +199,7 @@ test("when the control cannot be made, one message box, then a clean end that re
       await harness.waitForRecord(fail === "environment" ? "environment" : "controllerCompleted");
       const xdotool = (...args) => promisify(execFile)("xdotool", args);
       await xdotool("search", "--sync", "--onlyvisible", "--name", "^VANTORIX Setup$");
-      const boxes = await poll(
-        async () => {
-          const state = await prefixState(prefix);
-          const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
-          const found = windowsOf(state, setup).filter((w) => w.className === "#32770");
-          return found.length > 0 && found;
-        },
-        { what: "the message box" },
-      );
+      const boxes = await messageBoxes(prefix, "VANTORIX-Setup.exe");
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.ok(failed(harness));
       assert.equal(boxes.length, 1);

@@ -18,14 +18,7 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import {
-  knownFolders,
-  poll,
-  prefixState,
-  probe,
-  processesNamed,
-  windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+import { knownFolders, messageBoxes, poll, probe } from "../support/e2e-prefix-state.mjs";
 import { recordBrowser } from "../support/e2e-shell.mjs";
 import { startHttpsServer } from "../support/https-test-server.mjs";
 import { DEBUGGER_OUTPUT, debuggerLines, soleReason } from "../support/debugger-output.mjs";
@@ -104,15 +97,7 @@ function bootstrapperRuns(record) {
 
 /** The one message box of a program, as the user sees it: title, text, buttons. */
 async function waitForBox(imageName) {
-  const boxes = await poll(
-    async () => {
-      const state = await prefixState(prefix);
-      const pids = processesNamed(state, imageName).map((p) => p.pid);
-      const found = windowsOf(state, pids).filter((w) => w.className === "#32770");
-      return found.length > 0 && found;
-    },
-    { what: `a message box of ${imageName}`, timeout: 60_000 },
-  );
+  const boxes = await messageBoxes(prefix, imageName, { timeout: 60_000 });
   assert.equal(boxes.length, 1, "one box at a time");
   const [box] = boxes;
   const visible = box.controls.filter((c) => c.visible);

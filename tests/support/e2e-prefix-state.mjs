@@ -113,6 +113,23 @@ export function windowsOf(state, pids) {
 }
 
 /**
+ * The message boxes (dialog class #32770) of the running processes of this
+ * image name, as soon as there is one.
+ * @param {{ timeout?: number }} [options] how long to wait, as poll() takes it
+ */
+export function messageBoxes(prefix, imageName, { timeout } = {}) {
+  return poll(
+    async () => {
+      const state = await prefixState(prefix);
+      const pids = processesNamed(state, imageName).map((p) => p.pid);
+      const found = windowsOf(state, pids).filter((w) => w.className === "#32770");
+      return found.length > 0 && found;
+    },
+    { what: `a message box of ${imageName}`, timeout },
+  );
+}
+
+/**
  * The running copies of the installed application, each with the text of
  * its window: the stand-in application says there how it was started.
  */

@@ -7,7 +7,13 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { knownFolders } from "./e2e-prefix-state.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness, windowsPath } from "./host-harness.mjs";
+import {
+  SETUP_PROGRAM,
+  buildDir,
+  createTestPrefix,
+  startRuntimeHarness,
+  windowsPath,
+} from "./host-harness.mjs";
 
 /** The application image the setup program carries, as built. */
 export const IMAGE_FILE = join(buildDir, "setup", "image", "VANTORIX.exe");
@@ -25,7 +31,7 @@ export const CARRIED_PAGE_FILE = join(buildDir, "setup", "page", "setup.html.car
  * stream, as a damaged download would have it.
  */
 export function writeDamagedSetup(file, carriedFile = `${IMAGE_FILE}.carried`) {
-  const program = readFileSync(join(buildDir, "VANTORIX-Setup.exe"));
+  const program = readFileSync(SETUP_PROGRAM);
   const carried = readFileSync(carriedFile);
   const at = program.indexOf(carried);
   assert.ok(at > 0, `${carriedFile} lies in the setup program as the build packed it`);

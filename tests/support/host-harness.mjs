@@ -16,10 +16,10 @@ import { pageRelay } from "./host-harness/page-relay.mjs";
 import { routing } from "./host-harness/routing.mjs";
 import { windowCommands } from "./host-harness/window-commands.mjs";
 import { wire } from "./host-harness/wire.mjs";
-import { buildDir, windowsPath } from "./wine-prefix.mjs";
+import { SETUP_PROGRAM, windowsPath } from "./wine-prefix.mjs";
 
 export { DOCUMENT_URL } from "./host-harness/routing.mjs";
-export { buildDir, createTestPrefix, windowsPath } from "./wine-prefix.mjs";
+export { SETUP_PROGRAM, buildDir, createTestPrefix, windowsPath } from "./wine-prefix.mjs";
 
 /**
  * Starts a harness: a TCP server on 127.0.0.1 for the fake runtime, and
@@ -90,7 +90,7 @@ export class RuntimeHarness {
    * @returns {Run} exited resolves with the exit status once the process ended
    */
   runSetup(prefix, options = {}) {
-    return this.runProgram(prefix, join(buildDir, "VANTORIX-Setup.exe"), options);
+    return this.runProgram(prefix, SETUP_PROGRAM, options);
   }
 
   /**

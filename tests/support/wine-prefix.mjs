@@ -25,6 +25,9 @@ const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 /** The build folder: VX_BUILD_DIR, else <repo>/build. */
 export const buildDir = resolve(process.env.VX_BUILD_DIR || join(root, "build"));
 
+/** The build's setup program, the one file a user runs. */
+export const SETUP_PROGRAM = join(buildDir, "VANTORIX-Setup.exe");
+
 export const RUNTIME_CLIENT = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 export const RUNTIME_VERSION = "120.0.2210.91";
 
