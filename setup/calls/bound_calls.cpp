@@ -94,6 +94,8 @@ std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host,
 }
 
 void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state) {
+  // The names and functions are fixed, so a bind fails only where the runtime
+  // refused its script; the page then lacks that call whatever start-up does.
   for (NamedCall& call : setupCalls(std::make_shared<WindowCallHost>(window), std::move(state)))
     (void)window.bind(std::move(call.first), std::move(call.second));
 }
