@@ -18,8 +18,8 @@ void applyDarkCaption(HWND window) {
       systemFunction<SetAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
   if (!setAttribute)
     return;
-  // Best effort: a system that knows neither attribute (the caption colour
-  // came with Windows 11) keeps its own caption, which is still usable.
+  // Best effort: a system refuses an attribute it does not know (the caption
+  // colour came with Windows 11), and keeps that part of its own caption.
   const BOOL dark = TRUE;
   (void)setAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark);
   const COLORREF colour = kPageBackground;
