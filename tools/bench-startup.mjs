@@ -31,7 +31,7 @@
 //   navigation_to_first_script: the harness loading the document.
 //
 //   node tools/bench-startup.mjs [runs]    (default 7; needs DISPLAY)
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/host-harness.mjs";
@@ -136,16 +136,6 @@ function summary(samples) {
   return lines;
 }
 
-// The server goes into the background holding whatever output it was given,
-// so it gets none.
-function wineserver(prefix, option) {
-  const child = spawn("wineserver", [option], {
-    env: { ...process.env, ...prefix.env },
-    stdio: "ignore",
-  });
-  return new Promise((resolve) => child.on("exit", resolve));
-}
-
 async function main() {
   const runs = Number(process.argv[2] ?? 7);
   if (!Number.isInteger(runs) || runs < 1) throw new Error("runs: a positive whole number");
@@ -153,11 +143,10 @@ async function main() {
   for (const signal of ["SIGINT", "SIGTERM"])
     process.once(signal, () => prefix.remove().then(() => process.exit(1)));
   try {
-    // The first run also starts the prefix's Wine server and fills caches.
+    // The first run fills the caches of Wine, Chromium and the system. The
+    // prefix's Wine server has been kept running since the prefix was made,
+    // as a running system's services are.
     const first = await measureSetup(prefix);
-    // From here on the Wine server stays, as a running system's services do.
-    await wineserver(prefix, "-w");
-    await wineserver(prefix, "-p");
     const setupRuns = [];
     const wineRuns = [];
     for (let i = 0; i < runs; i++) {
