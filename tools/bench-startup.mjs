@@ -30,13 +30,76 @@
 //   runtime_environment_to_controller: the fake runtime's own time.
 //   navigation_to_first_script: the harness loading the document.
 //
+// Every step has a time limit (STEP_LIMITS): one that does not end in time
+// ends the benchmark with a message that names it, as an interruption
+// (Ctrl+C, SIGTERM) does; either way no further Wine program is started and
+// the prefix is removed once, at the end.
+//
 //   node tools/bench-startup.mjs [runs]    (default 7; needs DISPLAY)
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/host-harness.mjs";
 
 const DOCUMENT_START = "__vxDocumentStart";
+
+// Seconds. Making the prefix the first time in a build folder includes making
+// the template prefix, which takes Wine about half a minute.
+const STEP_LIMITS = { prefix: 300, setupRun: 120, setupEnd: 30, probeRun: 60, remove: 60 };
+
+// Set once a step failed or the benchmark was interrupted; its reason is the
+// failure that stopped it. A Wine program started after that would bring the
+// prefix's server back while the prefix is being removed: the first program
+// of a new server boots the prefix again (wineboot --init), writing into the
+// folder as it goes away.
+const stop = new AbortController();
+
+// A failure whose message begins with the step it happened in.
+class StepFailure extends Error {}
+
+// The work of the last step begun, settled or not: a step ended by its limit
+// or an interruption still cleans up after itself (its harness) once the
+// prefix's server is gone.
+let lastWork = Promise.resolve();
+
+// Settles as `work` does, or fails naming the step once `seconds` are over.
+async function withinLimit(name, seconds, work) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    const failure = new StepFailure(`${name}: no end within ${seconds} s`);
+    timer = setTimeout(() => reject(failure), seconds * 1000);
+  });
+  try {
+    return await Promise.race([work, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// One step of the benchmark: not begun once the benchmark stopped, ended by
+// its time limit or an interruption, and stopping the benchmark when it fails.
+async function step(name, seconds, work) {
+  stop.signal.throwIfAborted();
+  let onStop;
+  const stopped = new Promise((_, reject) => {
+    onStop = () => reject(stop.signal.reason);
+    stop.signal.addEventListener("abort", onStop, { once: true });
+  });
+  try {
+    const working = work();
+    lastWork = working.catch(() => {});
+    return await withinLimit(name, seconds, Promise.race([working, stopped]));
+  } catch (error) {
+    const failure =
+      error instanceof StepFailure
+        ? error
+        : new StepFailure(`${name}: ${error.message}`, { cause: error });
+    if (!stop.signal.aborted) stop.abort(failure);
+    throw failure;
+  } finally {
+    stop.signal.removeEventListener("abort", onStop);
+  }
+}
 
 // Notes when the document's first script runs, on the wall clock.
 class TimedHarness extends RuntimeHarness {
@@ -64,6 +127,7 @@ async function measureSetup(prefix) {
   const harness = new TimedHarness({ headed: false, ownBrowser: true });
   await harness.listen();
   try {
+    stop.signal.throwIfAborted();
     const launched = performance.timeOrigin + performance.now();
     const run = harness.runSetup(prefix);
     const environment = await harness.waitForRecord("environment");
@@ -73,7 +137,11 @@ async function measureSetup(prefix) {
     const message = await harness.waitForRecord("webMessage");
     const documentStart = await page.evaluate((name) => window[name], DOCUMENT_START);
     harness.closeWindow();
-    const { code } = await run.exited;
+    const { code } = await withinLimit(
+      "the setup program ending once its window was closed",
+      STEP_LIMITS.setupEnd,
+      run.exited,
+    );
     if (code !== 0) throw new Error(`the setup program ended with status ${code}`);
 
     const start = environment.processStart;
@@ -101,8 +169,10 @@ async function measureSetup(prefix) {
 
 async function measureWine(prefix) {
   const probe = join(buildDir, "test-programs", "startup-probe", "startup_probe.exe");
+  stop.signal.throwIfAborted();
   const { stdout } = await promisify(execFile)("wine", [probe], {
     env: { ...process.env, ...prefix.env },
+    signal: stop.signal,
   });
   const { entry, apartment, windowShown } = JSON.parse(stdout);
   return {
@@ -136,38 +206,58 @@ function summary(samples) {
   return lines;
 }
 
-// The server goes into the background holding whatever output it was given,
-// so it gets none.
-function wineserver(prefix, option) {
-  const child = spawn("wineserver", [option], {
-    env: { ...process.env, ...prefix.env },
-    stdio: "ignore",
-  });
-  return new Promise((resolve) => child.on("exit", resolve));
+// The test prefix. One made after its step failed is removed again: its
+// Wine server is kept running.
+async function makePrefix() {
+  const making = createTestPrefix();
+  try {
+    return await step("making the test prefix", STEP_LIMITS.prefix, () => making);
+  } catch (failure) {
+    const removed = making.then(
+      (prefix) => prefix.remove(),
+      () => {},
+    );
+    await withinLimit("removing the test prefix", STEP_LIMITS.remove, removed).catch(() => {});
+    throw failure;
+  }
 }
 
 async function main() {
   const runs = Number(process.argv[2] ?? 7);
   if (!Number.isInteger(runs) || runs < 1) throw new Error("runs: a positive whole number");
-  const prefix = await createTestPrefix();
-  for (const signal of ["SIGINT", "SIGTERM"])
-    process.once(signal, () => prefix.remove().then(() => process.exit(1)));
+  for (const [signal, status] of [
+    ["SIGINT", 130],
+    ["SIGTERM", 143],
+  ])
+    process.once(signal, () => {
+      process.exitCode = status;
+      stop.abort(new Error(`interrupted (${signal})`));
+    });
+  const prefix = await makePrefix();
   try {
-    // The first run also starts the prefix's Wine server and fills caches.
-    const first = await measureSetup(prefix);
-    // From here on the Wine server stays, as a running system's services do.
-    await wineserver(prefix, "-w");
-    await wineserver(prefix, "-p");
+    // The first run fills the caches of Wine, Chromium and the system. The
+    // prefix's Wine server has been kept running since the prefix was made,
+    // as a running system's services are.
+    const first = await step("the first start-up run", STEP_LIMITS.setupRun, () =>
+      measureSetup(prefix),
+    );
     const setupRuns = [];
     const wineRuns = [];
-    for (let i = 0; i < runs; i++) {
-      setupRuns.push(await measureSetup(prefix));
-      wineRuns.push(await measureWine(prefix));
+    for (let i = 1; i <= runs; i++) {
+      const of = `${i} of ${runs}`;
+      setupRuns.push(
+        await step(`start-up run ${of}`, STEP_LIMITS.setupRun, () => measureSetup(prefix)),
+      );
+      wineRuns.push(
+        await step(`Wine probe run ${of}`, STEP_LIMITS.probeRun, () => measureWine(prefix)),
+      );
     }
     const beyondWine =
       median(setupRuns.map((s) => s.own_code_before_environment)) -
       median(wineRuns.map((s) => s.wine_process_start_to_window_shown));
-    const { stdout: wine } = await promisify(execFile)("wine", ["--version"]);
+    const { stdout: wine } = await step("asking Wine for its version", STEP_LIMITS.probeRun, () =>
+      promisify(execFile)("wine", ["--version"], { signal: stop.signal }),
+    );
     const lines = [
       `runs=${runs}`,
       `wine=${wine.trim()}`,
@@ -178,14 +268,20 @@ async function main() {
     ];
     process.stdout.write(`${lines.join("\n")}\n`);
   } finally {
-    await prefix.remove();
+    // Also after a failed or interrupted step: its Wine programs end with
+    // the prefix's server.
+    await withinLimit("removing the test prefix", STEP_LIMITS.remove, prefix.remove());
+    await withinLimit("the stopped step ending", STEP_LIMITS.setupEnd, lastWork);
   }
 }
 
 main().then(
-  () => process.exit(0),
+  () => process.exit(process.exitCode ?? 0),
   (error) => {
-    process.stderr.write(`${error.stack ?? error}\n`);
-    process.exit(1);
+    process.stderr.write(`bench_startup: ${error.message}\n`);
+    // Where a step's own work failed, other than by an interruption.
+    if (error.cause?.stack && process.exitCode === undefined)
+      process.stderr.write(`${error.cause.stack}\n`);
+    process.exit(process.exitCode || 1);
   },
 );

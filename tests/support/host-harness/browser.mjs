@@ -48,10 +48,18 @@ export async function leaseBrowser(headed) {
 
 /**
  * A Chromium of the caller's own, for measurements that include its start.
+ * Its end is the caller's too: Playwright's own signal handlers would end the
+ * whole process on Ctrl+C once the browser closed, before the caller has
+ * cleaned up; the browser still ends when the process does.
  * @param {boolean} headed
  * @returns {Promise<{ browser, release: () => void }>}
  */
 export async function ownBrowser(headed) {
-  const browser = await launchBrowser({ headless: !headed });
+  const browser = await launchBrowser({
+    headless: !headed,
+    handleSIGINT: false,
+    handleSIGTERM: false,
+    handleSIGHUP: false,
+  });
   return { browser, release: () => browser.close().catch(() => {}) };
 }
