@@ -73,6 +73,7 @@ std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadlin
 // One start of the runtime, from choosing it to its report.
 struct Start {
   EnvironmentResult result;
+  bool reportedFailure = false;  // the runtime's handler reported a failure code
 };
 
 Start startRuntime(const std::wstring& folder, std::chrono::steady_clock::time_point deadline,
@@ -98,7 +99,7 @@ Start startRuntime(const std::wstring& folder, std::chrono::steady_clock::time_p
   if (!awaitCompletion(completion, timeLeft(deadline)))
     return {{Status::failure("the browser runtime did not report its environment in time"), {}}};
   if (FAILED(completion->result))
-    return {{hresultFailure(what, completion->result), {}}};
+    return {{hresultFailure(what, completion->result), {}}, true};
   if (!completion->value)
     return {{Status::failure("the browser runtime gave no ICoreWebView2Environment"), {}}};
   return {{Status::success(), std::move(completion->value)}};
@@ -118,7 +119,13 @@ EnvironmentResult createEnvironment(const std::string& userDataFolder,
     return {Status::failure("the browser's data folder is not a full path: " + userDataFolder), {}};
   const std::wstring folder = toWide(userDataFolder);
   const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-  return std::move(startRuntime(folder, deadline, "creating the browser environment").result);
+  Start first = startRuntime(folder, deadline, "creating the browser environment");
+  if (!first.reportedFailure)
+    return std::move(first.result);
+  // A first start can fail for a passing reason: an update swapping the
+  // runtime's version folder at that moment, a browser process that could
+  // not start. One more, and only one.
+  return std::move(startRuntime(folder, deadline, "creating the browser environment again").result);
 }
 
 }  // namespace vx

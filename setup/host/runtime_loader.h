@@ -29,7 +29,11 @@ struct EnvironmentResult {
 inline constexpr std::chrono::milliseconds kEnvironmentTimeLimit{120000};
 
 // Creates the browser environment with `userDataFolder`, a full path, as its
-// data folder. A call the runtime refuses is made once more at once.
+// data folder. A call the runtime refuses is made once more at once; a
+// failure the runtime reports later, through its completion handler, starts
+// everything once more (the runtime chosen and loaded afresh, as an update
+// may have moved it meanwhile), as Microsoft's loader does. The time limit
+// covers both.
 // Call it on the thread that will own every browser object: a single-threaded
 // COM apartment (CoInitializeEx with COINIT_APARTMENTTHREADED), else the
 // runtime refuses. It pumps that thread's messages (window messages are

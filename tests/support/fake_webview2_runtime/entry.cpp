@@ -105,7 +105,8 @@ HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* 
   if (!startBrowserProcess(userDataFolder))
     return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   ComPtr<EnvironmentObject> environment;
-  if (!failureRequested("environment-completion"))
+  if (!failureRequested("environment-completion") &&
+      !(failureRequested("environment-completion-once") && calls == 1))
     environment = make<EnvironmentObject>();
   post([handler = retain(handler), environment = std::move(environment)] {
     record("environmentCompleted", {{"success", static_cast<bool>(environment)}});
