@@ -112,7 +112,7 @@ TEST_CASE("the browser folder comes from the first source that sets it") {
        "HKLM\\Software\\Policies\\Microsoft\\Edge\\WebView2\\BrowserExecutableFolder \"*\""},
   };
   for (const Case& c : cases) {
-    INFO(c.what);
+    INFO(std::string(c.what));
     Machine machine{c.environment, c.policies};
     LoaderOverrides overrides = readLoaderOverrides(machine.sources(), kNames);
     CHECK(overrides.browserFolder.has_value() == c.value.has_value());
@@ -174,7 +174,7 @@ TEST_CASE("the channel search kind and the allowed channels, from variables and 
        ChannelSet{0b1000}},
   };
   for (const Case& c : cases) {
-    INFO(c.what);
+    INFO(std::string(c.what));
     Machine machine{c.environment, c.policies};
     LoaderOverrides overrides = readLoaderOverrides(machine.sources(), kNames);
     CHECK(overrides.searchKind == c.kind);

@@ -110,7 +110,7 @@ TEST_CASE("the gate and the loader read one choice") {
        RuntimeKind::Installed},
   };
   for (const Case& c : cases) {
-    INFO(c.what);
+    INFO(std::string(c.what));
     auto dlls = c.dllsThere ? BrowserDllCheck(kEverywhere) : BrowserDllCheck(kNowhere);
     CHECK(runtimeAvailable(c.choice, dlls) == c.available);
     BrowserDllLocation dll = locateBrowserDll(c.choice, dlls);

@@ -272,7 +272,7 @@ TEST_CASE(
   ComApartment apartment(COINIT_APARTMENTTHREADED);
   ScopedVariable noBehaviour("VX_PROBE_RUNTIME", std::nullopt);
   for (const Case& c : kCases) {
-    INFO(c.state);
+    INFO(std::string(c.state));
     RuntimeRegistrations registrations;
     RuntimePolicies policies;
     std::vector<std::unique_ptr<ScopedVariable>> variables;

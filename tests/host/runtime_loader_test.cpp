@@ -127,7 +127,7 @@ TEST_CASE(
        user},
   };
   for (const Case& c : cases) {
-    INFO(c.name);
+    INFO(std::string(c.name));
     RuntimeRegistrations registrations;
     registrations.add(kMachine, c.machine.first, c.machine.second);
     registrations.add(kMachineNative, c.native.first, c.native.second);
@@ -233,7 +233,7 @@ TEST_CASE("a refused call is tried once more, and only once; so is a failure the
       {"report=failure", false, 2, 0x80070005ul, "creating the browser environment again"},
   };
   for (const Case& c : cases) {
-    INFO(c.behaviour);
+    INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
     EnvironmentResult result = createEnvironment("C:\\data");
@@ -261,7 +261,7 @@ TEST_CASE("a report without an environment is a failure") {
       {"report=stranger", "ICoreWebView2Environment", 1},
   };
   for (const Case& c : cases) {
-    INFO(c.behaviour);
+    INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
     EnvironmentResult result = createEnvironment("C:\\data");
