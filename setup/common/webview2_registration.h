@@ -1,8 +1,9 @@
 #pragma once
 // Where the WebView2 runtime registers itself: the runtime's EdgeUpdate keys,
-// machine-wide and per user. The host's loader reads the browser folder from
-// here and the runtime gate reads the installed version; both go through the
-// key paths below and nothing else.
+// machine-wide and per user, and those of Microsoft Edge's preview channels,
+// which carry a runtime of their own. The host's loader reads the browser
+// folder from here and the runtime gate reads the installed version; both go
+// through the key paths below and nothing else.
 #include <windows.h>
 
 #include <functional>
@@ -15,6 +16,17 @@ namespace vx {
 
 // The EdgeUpdate application id of the WebView2 runtime.
 inline constexpr std::string_view kWebView2RuntimeId = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+
+// Where a runtime comes from: the WebView2 Runtime itself, or one of
+// Microsoft Edge's preview browsers, most stable first. The numbers are those
+// of the loader's ReleaseChannels setting.
+enum class ReleaseChannel { Stable = 0, Beta = 1, Dev = 2, Canary = 3 };
+inline constexpr ReleaseChannel kChannelsMostStableFirst[] = {
+    ReleaseChannel::Stable, ReleaseChannel::Beta, ReleaseChannel::Dev, ReleaseChannel::Canary};
+
+// The EdgeUpdate application id a channel registers under: the runtime's for
+// Stable, the Edge preview browser's for the others.
+std::string_view edgeUpdateId(ReleaseChannel channel);
 
 // One EdgeUpdate tree; the runtime's keys are its Clients\<id> (the version,
 // "pv") and ClientState\<id> (the browser folder, "EBWebView").
@@ -41,27 +53,41 @@ inline const EdgeUpdateLocation kUserEdgeUpdate{HKEY_CURRENT_USER,
 inline const EdgeUpdateLocation* const kRuntimeLocations[] = {
     &kMachineEdgeUpdate, &kMachineNativeEdgeUpdate, &kUserWowEdgeUpdate, &kUserEdgeUpdate};
 
-// "<edgeUpdateKey>\Clients\<id>" and "<edgeUpdateKey>\ClientState\<id>".
-std::string webview2ClientsKey(const EdgeUpdateLocation& location);
-std::string webview2ClientStateKey(const EdgeUpdateLocation& location);
+// "<edgeUpdateKey>\Clients\<id>" and "<edgeUpdateKey>\ClientState\<id>", with
+// the channel's id.
+std::string webview2ClientsKey(const EdgeUpdateLocation& location,
+                               ReleaseChannel channel = ReleaseChannel::Stable);
+std::string webview2ClientStateKey(const EdgeUpdateLocation& location,
+                                   ReleaseChannel channel = ReleaseChannel::Stable);
 
 // The registered version ("pv"); empty when the key or value is missing,
 // not text, or unreadable.
-std::string webview2Version(const EdgeUpdateLocation& location);
+std::string webview2Version(const EdgeUpdateLocation& location,
+                            ReleaseChannel channel = ReleaseChannel::Stable);
 
-// The runtime's version folder ("EBWebView"); empty on every failure.
-std::string webview2BrowserFolder(const EdgeUpdateLocation& location);
+// The runtime's version folder ("EBWebView"); empty on every failure. A
+// preview channel's folder is read the same way as the runtime's.
+std::string webview2BrowserFolder(const EdgeUpdateLocation& location,
+                                  ReleaseChannel channel = ReleaseChannel::Stable);
+
+// The browser DLL inside a runtime's version folder.
+std::string browserDllPath(const std::string& versionFolder);
 
 // A version counts as installed unless it is empty or exactly "0.0.0.0" (what
 // an uninstall leaves behind machine-wide).
 bool isPresentVersion(std::string_view version);
 
-// What one location says about the runtime.
+// What one location says about one channel's runtime.
 struct RuntimeRegistration {
   std::string version;
   std::string folder;
 };
-RuntimeRegistration readRuntimeRegistration(const EdgeUpdateLocation& location);
+RuntimeRegistration readRuntimeRegistration(const EdgeUpdateLocation& location,
+                                            ReleaseChannel channel = ReleaseChannel::Stable);
+
+// A version that is present, with a folder named: a runtime the loader may
+// try to start.
+bool qualifies(const RuntimeRegistration& registration);
 
 // The browser folder to load from: that of the first registration, in the
 // order of kRuntimeLocations, whose version is present, which names a

@@ -1,11 +1,10 @@
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string_view>
 
-#include "common/file_info.h"
 #include "common/path.h"
 #include "common/text.h"
-#include "common/webview2_registration.h"
 #include "host/com_callback.h"
 #include "host/completion.h"
 #include "host/runtime_loader.h"
@@ -17,8 +16,8 @@ namespace {
 using EnvironmentCompleted = wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
 
 // The browser DLL's entry point. The first parameter is a C++ bool the
-// runtime expects to be true; the second is the runtime type, 0 for an
-// installed runtime.
+// runtime expects to be true (its documented name: checkRunningInstance);
+// the second is the runtime type (RuntimeKind).
 using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(bool, std::int32_t, PCWSTR,
                                                            wv2::ICoreWebView2EnvironmentOptions*,
                                                            EnvironmentCompleted*);
@@ -52,7 +51,8 @@ Status loadCreateFunction(const std::string& dllPath, CreateEnvironmentFunction&
 
 // One call of the entry point with a handler of its own, so that a failed
 // first attempt cannot leave a report behind for the second.
-HRESULT startCreation(CreateEnvironmentFunction create, const std::wstring& folder,
+HRESULT startCreation(CreateEnvironmentFunction create, RuntimeKind kind,
+                      const std::wstring& folder,
                       const std::shared_ptr<EnvironmentCompletion>& completion) {
   auto handler = makeCallback<EnvironmentCompleted>(
       [completion](HRESULT result, wv2::ICoreWebView2Environment* created) {
@@ -61,32 +61,54 @@ HRESULT startCreation(CreateEnvironmentFunction create, const std::wstring& fold
         completion->value = wv2::queryInterface<wv2::ICoreWebView2Environment>(created);
         completion->done = true;
       });
-  return create(true, 0, folder.c_str(), nullptr, handler.get());
+  return create(true, static_cast<std::int32_t>(kind), folder.c_str(), nullptr, handler.get());
+}
+
+std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
+// One start of the runtime, from choosing it to its report.
+struct Start {
+  EnvironmentResult result;
+  bool reportedFailure = false;  // the runtime's handler reported a failure code
+};
+
+Start startRuntime(const std::wstring& folder, std::chrono::steady_clock::time_point deadline,
+                   std::string_view what) {
+  BrowserDllLocation dll = findBrowserDll();
+  if (!dll.status.ok())
+    return {{dll.status, {}}};
+  CreateEnvironmentFunction create = nullptr;
+  if (Status loaded = loadCreateFunction(dll.path, create); !loaded.ok())
+    return {{loaded, {}}};
+
+  auto completion = std::make_shared<EnvironmentCompletion>();
+  HRESULT started = startCreation(create, dll.kind, folder, completion);
+  if (FAILED(started)) {  // as other loaders do: a refusal can be passing
+    completion = std::make_shared<EnvironmentCompletion>();
+    started = startCreation(create, dll.kind, folder, completion);
+  }
+  if (FAILED(started))
+    return {{hresultFailure(what, started), {}}};
+
+  // Ends early only when the program is asked to end; that request is left
+  // for the caller's own loop.
+  if (!awaitCompletion(completion, timeLeft(deadline)))
+    return {{Status::failure("the browser runtime did not report its environment in time"), {}}};
+  if (FAILED(completion->result))
+    return {{hresultFailure(what, completion->result), {}}, true};
+  if (!completion->value)
+    return {{Status::failure("the browser runtime gave no ICoreWebView2Environment"), {}}};
+  return {{Status::success(), std::move(completion->value)}};
 }
 
 }  // namespace
 
-std::string browserDllPath(const std::string& versionFolder) {
-  return joinPath({versionFolder, "EBWebView\\x64\\EmbeddedBrowserWebView.dll"});
-}
-
 BrowserDllLocation findBrowserDll() {
-  std::vector<RuntimeRegistration> registrations;
-  for (const EdgeUpdateLocation* location : kRuntimeLocations)
-    registrations.push_back(readRuntimeRegistration(*location));
-  std::string missing;  // DLLs that registrations name but that are not there
-  auto folder = chooseBrowserFolder(registrations, [&missing](const std::string& folder) {
-    std::string dll = browserDllPath(folder);
-    if (isFile(dll))
-      return true;
-    missing += (missing.empty() ? "" : "; ") + dll;
-    return false;
-  });
-  if (folder)
-    return {Status::success(), browserDllPath(*folder)};
-  if (!missing.empty())
-    return {Status::failure("the registered WebView2 runtime has no browser DLL: " + missing), {}};
-  return {Status::failure("no WebView2 runtime is registered"), {}};
+  return locateBrowserDll(machineRuntimeChoice());
 }
 
 EnvironmentResult createEnvironment(const std::string& userDataFolder,
@@ -95,32 +117,15 @@ EnvironmentResult createEnvironment(const std::string& userDataFolder,
   // Downloads folder); given a relative one, under whatever folder is current.
   if (!isAbsolutePath(userDataFolder))
     return {Status::failure("the browser's data folder is not a full path: " + userDataFolder), {}};
-  BrowserDllLocation dll = findBrowserDll();
-  if (!dll.status.ok())
-    return {dll.status, {}};
-  CreateEnvironmentFunction create = nullptr;
-  if (Status loaded = loadCreateFunction(dll.path, create); !loaded.ok())
-    return {loaded, {}};
-
   const std::wstring folder = toWide(userDataFolder);
-  auto completion = std::make_shared<EnvironmentCompletion>();
-  HRESULT started = startCreation(create, folder, completion);
-  if (FAILED(started)) {  // as other loaders do: a refusal can be passing
-    completion = std::make_shared<EnvironmentCompletion>();
-    started = startCreation(create, folder, completion);
-  }
-  if (FAILED(started))
-    return {hresultFailure("creating the browser environment", started), {}};
-
-  // Ends early only when the program is asked to end; that request is left
-  // for the caller's own loop.
-  if (!awaitCompletion(completion, timeLimit))
-    return {Status::failure("the browser runtime did not report its environment in time"), {}};
-  if (FAILED(completion->result))
-    return {hresultFailure("creating the browser environment", completion->result), {}};
-  if (!completion->value)
-    return {Status::failure("the browser runtime gave no ICoreWebView2Environment"), {}};
-  return {Status::success(), std::move(completion->value)};
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+  Start first = startRuntime(folder, deadline, "creating the browser environment");
+  if (!first.reportedFailure)
+    return std::move(first.result);
+  // A first start can fail for a passing reason: an update swapping the
+  // runtime's version folder at that moment, a browser process that could
+  // not start. One more, and only one.
+  return std::move(startRuntime(folder, deadline, "creating the browser environment again").result);
 }
 
 }  // namespace vx

@@ -1,6 +1,8 @@
 #pragma once
-// The built-in WebView2 loader: finds the installed runtime through the
-// registry, loads its browser DLL and creates the browser environment.
+// The built-in WebView2 loader: finds the runtime to start as Microsoft's
+// loader does (common/webview2_runtime_choice.h: the folder a policy or the
+// environment names, or the installed runtime through the registry), loads
+// its browser DLL and creates the browser environment.
 #include <windows.h>
 
 #include <chrono>
@@ -8,22 +10,13 @@
 
 #include "common/handles.h"
 #include "common/status.h"
+#include "common/webview2_runtime_choice.h"
 #include "host/webview2_api.h"
 
 namespace vx {
 
-// The browser DLL inside a runtime's version folder.
-std::string browserDllPath(const std::string& versionFolder);
-
-struct BrowserDllLocation {
-  Status status = Status::success();  // failure: no present runtime registration
-  std::string path;                   // full path of EmbeddedBrowserWebView.dll
-};
-
-// The browser DLL of the installed runtime: below the version folder of the
-// first of the runtime gate's four locations whose version is present and
-// below whose folder the DLL exists. Failing, the message names the DLLs
-// that registrations pointed to in vain.
+// The browser DLL of the runtime this machine gives the program, read afresh:
+// the one the runtime gate counted (see locateBrowserDll).
 BrowserDllLocation findBrowserDll();
 
 struct EnvironmentResult {
@@ -36,7 +29,11 @@ struct EnvironmentResult {
 inline constexpr std::chrono::milliseconds kEnvironmentTimeLimit{120000};
 
 // Creates the browser environment with `userDataFolder`, a full path, as its
-// data folder.
+// data folder. A call the runtime refuses is made once more at once; a
+// failure the runtime reports later, through its completion handler, starts
+// everything once more (the runtime chosen and loaded afresh, as an update
+// may have moved it meanwhile), as Microsoft's loader does. The time limit
+// covers both.
 // Call it on the thread that will own every browser object: a single-threaded
 // COM apartment (CoInitializeEx with COINIT_APARTMENTTHREADED), else the
 // runtime refuses. It pumps that thread's messages (window messages are

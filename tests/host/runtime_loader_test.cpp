@@ -13,6 +13,7 @@
 #include "host/runtime_loader.h"
 #include "support/build_paths.h"
 #include "support/probe_webview2_runtime_record.h"
+#include "support/runtime_copies.h"
 #include "support/runtime_registrations.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
@@ -126,7 +127,7 @@ TEST_CASE(
        user},
   };
   for (const Case& c : cases) {
-    INFO(c.name);
+    INFO(std::string(c.name));
     RuntimeRegistrations registrations;
     registrations.add(kMachine, c.machine.first, c.machine.second);
     registrations.add(kMachineNative, c.native.first, c.native.second);
@@ -215,18 +216,24 @@ TEST_CASE("the loader calls the runtime as it expects and hands on its environme
   CHECK(GetModuleHandleW(toWide(kProbeDll).c_str()) != nullptr);  // never unloaded
 }
 
-TEST_CASE("a refused call is tried once more, and only once") {
+TEST_CASE("a refused call is tried once more, and only once; so is a failure the runtime reports") {
+  // A refusal is repeated at once; a failure reported through the handler
+  // starts everything once more. Either way there are two calls at most.
   struct Case {
     const char* behaviour;
     bool ok;
     int calls;
+    unsigned long code;   // of a failure
+    const char* message;  // in a failure's text
   };
   const Case cases[] = {
-      {"refuse=1", true, 2},
-      {"refuse=2", false, 2},
+      {"refuse=1", true, 2, 0, ""},
+      {"refuse=2", false, 2, 0x8000FFFFul, "0x8000FFFF"},
+      {"report=failure-once", true, 2, 0, ""},
+      {"report=failure", false, 2, 0x80070005ul, "creating the browser environment again"},
   };
   for (const Case& c : cases) {
-    INFO(c.behaviour);
+    INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
     EnvironmentResult result = createEnvironment("C:\\data");
@@ -235,8 +242,8 @@ TEST_CASE("a refused call is tried once more, and only once") {
     CHECK(probeRecord().calls == c.calls);
     if (!c.ok) {
       CHECK(result.status.codeKind() == vx::CodeKind::Hresult);
-      CHECK(result.status.code() == 0x8000FFFFul);
-      CHECK(vx::describe(result.status).find("0x8000FFFF") != std::string::npos);
+      CHECK(result.status.code() == c.code);
+      CHECK(vx::describe(result.status).find(c.message) != std::string::npos);
     }
   }
 }
@@ -245,21 +252,42 @@ TEST_CASE("a report without an environment is a failure") {
   struct Case {
     const char* behaviour;
     const char* message;
+    int calls;
   };
   const Case cases[] = {
-      {"report=failure", "0x80070005"},
-      {"report=stranger", "ICoreWebView2Environment"},
+      // A failure code gets the second start; an object that is no
+      // environment is no passing trouble.
+      {"report=failure", "0x80070005", 2},
+      {"report=stranger", "ICoreWebView2Environment", 1},
   };
   for (const Case& c : cases) {
-    INFO(c.behaviour);
+    INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
     EnvironmentResult result = createEnvironment("C:\\data");
     CHECK_FALSE(result.status.ok());
     CHECK_FALSE(result.environment);
     CHECK(vx::describe(result.status).find(c.message) != std::string::npos);
-    CHECK(probeRecord().calls == 1);
+    CHECK(probeRecord().calls == c.calls);
   }
+}
+
+TEST_CASE("the second start reads the registration afresh and loads the runtime found there") {
+  // An update swapped the runtime's version folder while the first start ran.
+  ProbeRuntimes runtimes;
+  const std::string before = runtimes.add("120.0.2210.91");
+  const std::string after = runtimes.add("121.0.2277.83");
+  RuntimeRegistrations registrations;
+  registrations.add(kUser, "120.0.2210.91", before);
+  ScopedVariable behaviour("VX_PROBE_RUNTIME", "report=failure-once move-to=" + after);
+  ComApartment apartment(COINIT_APARTMENTTHREADED);
+
+  EnvironmentResult result = createEnvironment("C:\\data");
+  REQUIRE(result.status.ok());
+  CHECK(result.environment);
+  CHECK(runtimes.record(before).calls == 1);
+  CHECK(runtimes.record(after).calls == 1);
+  result.environment.reset();
 }
 
 TEST_CASE("waiting for a runtime that never reports ends") {

@@ -81,6 +81,8 @@ class Environment final : public IUnknown {
 ProbeRecord record;
 CompletedHandler* pending = nullptr;
 std::wstring pendingReport;
+bool pendingFailure = false;
+std::wstring pendingMove;
 
 std::wstring setting() {
   wchar_t buffer[256] = L"";
@@ -101,6 +103,29 @@ std::wstring report(const std::wstring& words) {
   return rest.substr(0, rest.find_first_of(L", "));
 }
 
+// The rest of the words after "move-to=".
+std::wstring moveTarget(const std::wstring& words) {
+  size_t at = words.find(L"move-to=");
+  return at == std::wstring::npos ? std::wstring() : words.substr(at + 8);
+}
+
+bool failsThisTime(const std::wstring& report) {
+  return report == L"failure" || (report == L"failure-once" && record.calls == 1);
+}
+
+// What an update does to the per-user registration while a start is under way.
+void moveRegistration(const std::wstring& folder) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER,
+                      L"Software\\Microsoft\\EdgeUpdate\\ClientState\\"
+                      L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",
+                      0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
 void checkHandler(CompletedHandler* handler) {
   void* self = nullptr;
   record.handlerAnswersOwnIid =
@@ -118,7 +143,13 @@ void CALLBACK reportLater(HWND, UINT, UINT_PTR timer, DWORD) {
   pending = nullptr;
   if (!handler)
     return;
-  if (pendingReport == L"failure") {
+  if (pendingFailure) {
+    if (!pendingMove.empty()) {
+      moveRegistration(pendingMove);
+      // The runtime found there is sound: its copy of the probe, with a
+      // record of its own, reports success.
+      SetEnvironmentVariableW(L"VX_PROBE_RUNTIME", nullptr);
+    }
     record.handlerResult = handler->Invoke(E_ACCESSDENIED, nullptr);
   } else {
     auto* environment = new Environment(pendingReport != L"stranger");
@@ -151,6 +182,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
   handler->AddRef();
   pending = handler;
   pendingReport = report(words);
+  pendingFailure = failsThisTime(pendingReport);
+  pendingMove = moveTarget(words);
   if (pendingReport != L"never")
     SetTimer(nullptr, 0, 1, &reportLater);
   return S_OK;

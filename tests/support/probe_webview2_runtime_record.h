@@ -5,6 +5,12 @@
 //   refuse=<n>       the first n calls since probeReset return E_UNEXPECTED;
 //   report=ok        (default) the handler gets S_OK and an environment;
 //   report=failure   the handler gets E_ACCESSDENIED and no object;
+//   report=failure-once  so does the first call's handler, later ones get an
+//                    environment;
+//   move-to=<folder> (last) before a failure report, the per-user runtime
+//                    registration's folder becomes <folder>, as an update
+//                    swapping the runtime's version folder would leave it,
+//                    and these words are cleared (the runtime there is sound);
 //   report=stranger  the handler gets S_OK and an object that is no environment;
 //   report=never     the handler is kept and never called.
 // Reports arrive through a thread timer, so only a pumping caller sees them.

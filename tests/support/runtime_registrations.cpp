@@ -8,7 +8,7 @@ namespace vx::test {
 
 namespace {
 
-constexpr char kRuntimeId[] = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr char kPoliciesKey[] = "Software\\Policies\\Microsoft\\Edge\\WebView2";
 
 RegKey createKey(HKEY root, const std::string& key) {
   RegKey opened;
@@ -55,20 +55,20 @@ void removeWhileEmpty(HKEY root, std::string key) {
 
 }  // namespace
 
-std::string clientsKey(const Place& place) {
-  return std::string(place.edgeUpdate) + "\\Clients\\" + kRuntimeId;
+std::string clientsKey(const Place& place, const char* clientId) {
+  return std::string(place.edgeUpdate) + "\\Clients\\" + clientId;
 }
 
-std::string clientStateKey(const Place& place) {
-  return std::string(place.edgeUpdate) + "\\ClientState\\" + kRuntimeId;
+std::string clientStateKey(const Place& place, const char* clientId) {
+  return std::string(place.edgeUpdate) + "\\ClientState\\" + clientId;
 }
 
 void RuntimeRegistrations::add(const Place& place, std::optional<std::string> version,
-                               std::optional<std::string> folder) {
+                               std::optional<std::string> folder, const char* clientId) {
   if (version)
-    setText(place.root, clientsKey(place), "pv", *version);
+    setText(place.root, clientsKey(place, clientId), "pv", *version);
   if (folder)
-    setText(place.root, clientStateKey(place), "EBWebView", *folder);
+    setText(place.root, clientStateKey(place, clientId), "EBWebView", *folder);
 }
 
 void RuntimeRegistrations::addNumericVersion(const Place& place, DWORD version) {
@@ -77,9 +77,29 @@ void RuntimeRegistrations::addNumericVersion(const Place& place, DWORD version) 
 
 void RuntimeRegistrations::clear() {
   for (const Place& place : {kMachine, kMachineNative, kUserWow, kUser}) {
-    for (const std::string& key : {clientsKey(place), clientStateKey(place)}) {
-      RegDeleteTreeW(place.root, toWide(key).c_str());
-      removeWhileEmpty(place.root, key.substr(0, key.rfind('\\')));
+    for (const char* id : {kStableId, kBetaId, kDevId, kCanaryId}) {
+      for (const std::string& key : {clientsKey(place, id), clientStateKey(place, id)}) {
+        RegDeleteTreeW(place.root, toWide(key).c_str());
+        removeWhileEmpty(place.root, key.substr(0, key.rfind('\\')));
+      }
+    }
+  }
+}
+
+void RuntimePolicies::set(HKEY root, const char* policy, const std::string& name,
+                          const std::string& value) {
+  setText(root, std::string(kPoliciesKey) + "\\" + policy, name.c_str(), value);
+}
+
+void RuntimePolicies::clear() {
+  // Software\Policies itself belongs to the prefix; only Microsoft's keys
+  // below it go, when nothing else is in them.
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    RegDeleteTreeW(root, toWide(kPoliciesKey).c_str());
+    for (const char* parent :
+         {"Software\\Policies\\Microsoft\\Edge", "Software\\Policies\\Microsoft"}) {
+      if (isEmpty(root, parent))
+        RegDeleteKeyW(root, toWide(parent).c_str());
     }
   }
 }

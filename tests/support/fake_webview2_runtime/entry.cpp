@@ -90,11 +90,13 @@ HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* 
                          {"at", calledAt},
                          {"processStart", processStartEpochMs()},
                          {"loaded", loadedReading()}});
-  if (runtimeType != 0)
+  // 0: an installed runtime; 1: a fixed version in a folder of its own.
+  const bool knownType = runtimeType == 0 || runtimeType == 1;
+  if (!knownType)
     violation("runtimeType", {{"value", runtimeType}});
   if (FAILED(apartment))
     return apartment;
-  if (runtimeType != 0)
+  if (!knownType)
     return E_INVALIDARG;
   if (!handler)
     return E_POINTER;
@@ -103,7 +105,8 @@ HRESULT createEnvironment(bool first, int runtimeType, PCWSTR folder, IUnknown* 
   if (!startBrowserProcess(userDataFolder))
     return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   ComPtr<EnvironmentObject> environment;
-  if (!failureRequested("environment-completion"))
+  if (!failureRequested("environment-completion") &&
+      !(failureRequested("environment-completion-once") && calls == 1))
     environment = make<EnvironmentObject>();
   post([handler = retain(handler), environment = std::move(environment)] {
     record("environmentCompleted", {{"success", static_cast<bool>(environment)}});
