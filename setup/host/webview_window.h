@@ -35,7 +35,7 @@ struct WindowOptions {
   bool autoFocus = true;   // keyboard focus into the page whenever the window activates
   std::string title;
   // The page's size in CSS pixels; the client area is this times the
-  // window's display scale.
+  // window's scale (the display's and the user's text size).
   int width = 800;
   int height = 560;
   SizeHint sizeHint = SizeHint::None;  // the frame the window is made with
@@ -46,10 +46,11 @@ struct WindowOptions {
 class WebviewWindow final : public ScriptTarget {
  public:
   // Shows the window once, at its final size and place: its client area is
-  // the page's size times the display scale (smaller where the screen is too
-  // small and the runtime lets the host choose the scale), its top-left
-  // corner at half the difference between the primary screen and the client
-  // area, moved only to keep the window inside the work area. Returns once
+  // the page's size times the display scale and the user's text size
+  // (smaller where the screen is too small; the display scale alone where the
+  // runtime does not let the host choose the scale), its top-left corner at
+  // half the difference between the primary screen and the client area,
+  // moved only to keep the window inside the work area. Returns once
   // the browser control is ready. Failing, the status says which step failed
   // (the window, the browser environment, the controller) and with which code.
   static Made<std::unique_ptr<WebviewWindow>> create(const WindowOptions& options);
@@ -61,7 +62,7 @@ class WebviewWindow final : public ScriptTarget {
   HWND nativeHandle() const { return window_.get(); }
 
   // A page of width x height CSS pixels: the client area is that times the
-  // display scale, the top-left corner kept in place.
+  // window's scale, the top-left corner kept in place.
   void setSize(int width, int height, SizeHint hint);
 
   // Pages loaded afterwards have window[name] before their own scripts run:
