@@ -7,11 +7,10 @@ namespace vx {
 
 namespace {
 
-// Where Windows' Settings keeps the text size. The documented reading is
+// The value Windows' Settings writes. The documented reading is
 // UISettings.TextScaleFactor, a Windows Runtime class; the value itself
 // needs no runtime activation at each placement, and can be set where no
 // Settings app exists (Wine).
-constexpr const char* kAccessibilityKey = "Software\\Microsoft\\Accessibility";
 constexpr const char* kTextScaleValue = "TextScaleFactor";
 
 // The slider's ends; UISettings documents its factor as 1 to 2.25.
@@ -27,7 +26,7 @@ double textScaleOf(std::optional<DWORD> percent) {
 }
 
 double userTextScale() {
-  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kAccessibilityKey);
+  RegKey key = openKeyForReading(HKEY_CURRENT_USER, kTextScaleKey);
   return textScaleOf(readDwordValue(key.get(), kTextScaleValue));
 }
 

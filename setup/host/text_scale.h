@@ -8,6 +8,11 @@
 
 namespace vx {
 
+// Where Windows keeps the text size, under HKEY_CURRENT_USER, and the key
+// that holds that key.
+inline constexpr const char* kTextScaleKey = "Software\\Microsoft\\Accessibility";
+inline constexpr const char* kTextScaleParentKey = "Software\\Microsoft";
+
 // The scale of a text size kept in percent: 1 where none is kept; within
 // the range Windows offers, 100 to 225 %.
 double textScaleOf(std::optional<DWORD> percent);

@@ -18,8 +18,10 @@
 #include "common/status.h"
 #include "host/bound_function.h"
 #include "host/page_bridge.h"
+#include "host/text_scale_watch.h"
 #include "host/window_class.h"
 #include "host/window_mailbox.h"
+#include "host/window_placement.h"
 #include "host/window_rules.h"
 
 namespace vx {
@@ -119,6 +121,8 @@ class WebviewWindow final : public ScriptTarget {
   Status open();
   Status makeWindow();
   void fit(const RECT& reference, std::optional<POINT> corner);
+  void apply(const Placement& placed);
+  void followTextScale();
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void waitForBrowserExit(DWORD process);
@@ -127,6 +131,9 @@ class WebviewWindow final : public ScriptTarget {
   WindowClass class_;
   OwnedWindow window_;
   std::unique_ptr<BrowserControl> browser_;
+  // While the scale is ours: a change of the user's text size while the
+  // window is open resizes it as a change of display scale does.
+  std::unique_ptr<TextScaleWatch> textScaleWatch_;
   SIZE layout_;       // the page's size in CSS pixels
   UINT dpi_ = 96;     // the window's, as the system last told it
   double scale_ = 1;  // the scale the window was sized for, the page's too

@@ -3,6 +3,7 @@
 // it): the window's scale is the display's times the text size, so the page
 // keeps its 800 x 560 CSS pixels and everything in it, text included, grows
 // by the text size, the whole wizard in view. At 100 % nothing changes. A
+// text size changed while the setup runs resizes the window where it is. A
 // picture of the window at 150 %: build/screenshots/window/text-150-*.png.
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -12,10 +13,14 @@ import { ownDisplay } from "../support/own-display.mjs";
 import {
   expectPaneInView,
   expectWindowAt,
+  inside,
   installByClicking,
+  removeAccessibilityKey,
   scaled,
   setDisplayScale,
   setTextSize,
+  viewport,
+  windowOnce,
 } from "../support/display-scale.mjs";
 import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
 import { buildDir } from "../support/host-harness.mjs";
@@ -84,4 +89,42 @@ test("at text size 100 % the window is exactly as without one, at 100 % and at 1
     }
     assert.deepEqual(seen[1], seen[0], `at ${scale * 100} %`);
   }
+});
+
+test("a text size changed while the setup runs: the window grows where it is, as far as the screen allows, and shrinks back", async (t) => {
+  await setDisplayScale(shared.prefix, 96);
+  // No accessibility setting was ever made: the key itself comes with the change.
+  await removeAccessibilityKey(shared.prefix);
+  const session = await openSetup(t, shared.prefix);
+  const { harness, page } = session;
+  const first = await expectWindowAt(harness, page, 1);
+  const corner = { left: first.rect.left, top: first.rect.top };
+  const cornerOf = (w) => ({ left: w.rect.left, top: w.rect.top });
+
+  await setTextSize(shared.prefix, 150);
+  const at150 = await windowOnce(harness, (w) => w.client.width !== 800);
+  assert.deepEqual(at150.client, scaled(1.5));
+  assert.deepEqual(cornerOf(at150), corner, "where it was");
+  assert.equal(at150.control.rasterizationScale, 1.5);
+  assert.deepEqual(await viewport(page), { width: 800, height: 560, ratio: 1.5 });
+  await expectPaneInView(page);
+
+  // Too large for the screen at 225 %: as large as it fits, moved inside.
+  await setTextSize(shared.prefix, 225);
+  const at225 = await windowOnce(harness, (w) => w.client.width !== 1200);
+  const scale = at225.control.rasterizationScale;
+  assert.ok(scale > 1.5 && scale < 2.25, `between 150 and 225 %: ${scale}`);
+  assert.deepEqual(at225.client, scaled(scale));
+  assert.ok(inside(at225.rect, at225.workArea), "the whole window on the screen");
+  assert.deepEqual(await viewport(page), { width: 800, height: 560, ratio: scale });
+  await expectPaneInView(page);
+
+  await setTextSize(shared.prefix, 100);
+  const back = await windowOnce(harness, (w) => w.client.width === 800);
+  assert.deepEqual(back.client, scaled(1));
+  assert.deepEqual(cornerOf(back), cornerOf(at225), "where it was");
+  assert.deepEqual(await viewport(page), { width: 800, height: 560, ratio: 1 });
+  // The host set each scale itself: the runtime never changed it.
+  assert.deepEqual(harness.recordsOf("rasterizationScaleChanged"), []);
+  await installByClicking(shared.prefix, session);
 });

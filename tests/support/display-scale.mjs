@@ -70,6 +70,38 @@ export async function setTextSize(prefix, percent) {
 }
 
 /**
+ * Removes the key that holds the text size, as on a system where no
+ * accessibility setting was ever made.
+ * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ */
+export async function removeAccessibilityKey(prefix) {
+  const key = "HKCU\\Software\\Microsoft\\Accessibility";
+  // A key that is not there to remove is as good as removed.
+  await prefix.exec("wine", ["reg", "delete", key, "/f"]).catch(() => {});
+}
+
+/**
+ * The host's window state once `wanted` holds of it: the window reacts to a
+ * setting the user changed in its own time. Fails after 30 s.
+ * @param {import("./host-harness.mjs").RuntimeHarness} harness
+ * @param {(window: object) => boolean} wanted
+ */
+export async function windowOnce(harness, wanted) {
+  const limit = Date.now() + 30_000;
+  for (;;) {
+    const window = await harness.windowState();
+    if (wanted(window)) {
+      // The new viewports came before the answer: the page has them once
+      // the steps queued so far are done.
+      await harness.queue;
+      return window;
+    }
+    if (Date.now() > limit) throw new Error(`the window stays ${JSON.stringify(window.client)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/**
  * The window at `scale`: the client area the page's size times the scale,
  * centred as the window always was (its top-left corner at half the
  * difference between screen and client area), moved only where that would
