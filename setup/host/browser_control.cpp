@@ -201,7 +201,7 @@ bool BrowserControl::navigateToText(std::string_view html) {
   return false;
 }
 
-void BrowserControl::runScript(std::string_view script) {
+void BrowserControl::evaluateScript(std::string_view script) {
   if (!webView_)
     return;
   auto ignored =

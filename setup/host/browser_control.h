@@ -59,7 +59,7 @@ class BrowserControl {
   // Loads `html` as the document; the one navigation that is let through.
   bool navigateToText(std::string_view html);
   // Runs `script` in the current document; its result is ignored.
-  void runScript(std::string_view script);
+  void evaluateScript(std::string_view script);
 
   // Removes the handlers and closes the control; gives the id of the browser
   // process (0 when unknown), whose end the caller may wait for.

@@ -280,7 +280,7 @@ void WebviewWindow::postScript(std::string script) {
 
 void WebviewWindow::evaluateScript(std::string_view script) {
   if (browser_)
-    browser_->runScript(script);
+    browser_->evaluateScript(script);
 }
 
 void WebviewWindow::endLoop() {
