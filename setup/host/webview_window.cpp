@@ -52,7 +52,8 @@ Made<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& 
 
 WebviewWindow::WebviewWindow(const WindowOptions& options)
     : options_(options),
-      class_(&WebviewWindow::procedure, options.iconId),
+      class_(&WebviewWindow::procedure, options.iconId, options.className,
+             options.windowBackground),
       layout_{options.width, options.height},
       // Called with the queue locked, so never after close() took the window.
       // Never without a window either: a null window would post to the
@@ -81,6 +82,7 @@ Status WebviewWindow::open() {
   browser.debug = options_.debug;
   browser.dataFolder = options_.dataFolder;
   browser.scale = scale_;
+  browser.background = options_.pageBackground;
   browser.onMessage = [this](std::string json) { bridge_.receive(json); };
   Made<std::unique_ptr<BrowserControl>> control =
       BrowserControl::create(window_.get(), std::move(browser));
@@ -228,8 +230,8 @@ LRESULT WebviewWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM l
       endLoop();
       return 0;
     case WM_QUERYENDSESSION:
-      // Cut off halfway, an installation leaves no working program behind;
-      // a session ended by force anyway is repaired by the next run.
+      // A held close stands for work that must not be cut off halfway: the
+      // end of the session waits for it as the end of the loop does.
       return closeGate_.held() ? FALSE : TRUE;
   }
   return DefWindowProcW(window, message, wparam, lparam);

@@ -1,7 +1,8 @@
 #pragma once
-// The setup window: one top-level window whose client area is a WebView2
-// browser control, with functions bound into its pages, work posted to its
-// thread and scripts run in its page.
+// A top-level window whose client area is a WebView2 browser control, with
+// functions bound into its pages, work posted to its thread and scripts run
+// in its page. What it looks like before its page paints, its class name and
+// its page's size are its caller's.
 //
 // The creating thread is the window's thread: a single-threaded COM apartment
 // that runs the message loop. Every operation but postWork and postScript is
@@ -38,11 +39,18 @@ struct WindowOptions {
   std::string title;
   // The page's size in CSS pixels; the client area is this times the
   // window's scale (the display's and the user's text size).
-  int width = 800;
-  int height = 560;
+  int width = 0;
+  int height = 0;
   SizeHint sizeHint = SizeHint::None;  // the frame the window is made with
   int iconId = 0;                      // icon group of the program's module; 0: none
   bool centred = true;
+  // The window class's name; each window's class adds a number of its own.
+  std::string className = "WebviewWindow";
+  // What shows before the page paints: the window's own background until
+  // the browser control covers it (empty: the system's window colour), then
+  // the control's (empty: the runtime's own).
+  std::optional<COLORREF> windowBackground;
+  std::optional<COLORREF> pageBackground;
 };
 
 class WebviewWindow final : public ScriptTarget {

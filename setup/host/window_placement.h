@@ -1,5 +1,5 @@
 #pragma once
-// Where the setup window goes and how large it is at a display scale. The
+// Where the window goes and how large it is at a display scale. The
 // decisions are plain arithmetic over what the system says about the display
 // (DisplayFacts); only firstCorner, displayFacts and placeWindow ask or tell
 // the system.

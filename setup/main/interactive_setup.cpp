@@ -1,8 +1,6 @@
 #include <memory>
 
 #include "calls/bound_calls.h"
-#include "common/resource_ids.h"
-#include "common/user_texts.h"
 #include "gate/runtime_gate.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
@@ -17,27 +15,10 @@ namespace vx {
 
 namespace {
 
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 560;
-
-WindowOptions setupWindowOptions(const std::string& dataFolder) {
-  WindowOptions options;
-  options.debug = false;
-  options.dataFolder = dataFolder;
-  options.autoFocus = true;
-  options.title = std::string(kWindowTitle.text);
-  options.width = kClientWidth;
-  options.height = kClientHeight;
-  options.sizeHint = SizeHint::Fixed;
-  options.iconId = VX_ICON_GROUP_ID;
-  options.centred = true;
-  return options;
-}
-
 void configure(WebviewWindow& window, std::shared_ptr<HostState> state) {
   applyDarkCaption(window.nativeHandle());
   applyWindowIcon(window.nativeHandle());
-  window.setSize(kClientWidth, kClientHeight, SizeHint::Fixed);
+  window.setSize(kPageWidth, kPageHeight, SizeHint::Fixed);
   bindSetupCalls(window, std::move(state));
 }
 
