@@ -128,8 +128,6 @@ class WebviewWindow final : public ScriptTarget {
   explicit WebviewWindow(const WindowOptions& options);
   Status open();
   Status makeWindow();
-  void fit(const RECT& reference, std::optional<POINT> corner);
-  void apply(const Placement& placed);
   void followTextScale();
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -142,13 +140,7 @@ class WebviewWindow final : public ScriptTarget {
   // While the scale is ours: a change of the user's text size while the
   // window is open resizes it as a change of display scale does.
   std::unique_ptr<TextScaleWatch> textScaleWatch_;
-  SIZE layout_;       // the page's size in CSS pixels
-  UINT dpi_ = 96;     // the window's, as the system last told it
-  double scale_ = 1;  // the scale the window was sized for, the page's too
-  SIZE outerSize_{};  // the size the window was last given, frame and all
-  // The control's scale is ours to set; until the control exists the
-  // window is sized as if it were.
-  bool ownScale_ = true;
+  WindowSizing sizing_;
   std::shared_ptr<WindowMailbox> mailbox_;
   PageBridge bridge_;
   CloseGate closeGate_;
