@@ -37,6 +37,18 @@ bool pathResolves(std::string_view path) {
   return entry && GetFileInformationByHandle(entry.get(), &information);
 }
 
+bool leadsElsewhere(std::string_view path) {
+  // The search describes the entry itself, its reparse tag included, where
+  // the attributes alone would not tell a junction from a cloud file.
+  WIN32_FIND_DATAW data;
+  FindHandle found(FindFirstFileW(toWide(path).c_str(), &data));
+  if (!found || !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return false;
+  // A system that names no tag (Wine's symbolic links) is taken at its word
+  // that the entry is a reparse point.
+  return data.dwReserved0 == 0 || IsReparseTagNameSurrogate(data.dwReserved0);
+}
+
 bool isFolder(std::string_view path) {
   auto data = attributesOf(path);
   return data && isFolder(*data);

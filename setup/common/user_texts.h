@@ -42,8 +42,11 @@ inline constexpr UserText kCheckAutostart{Shown::PageTranslated, "Startet mit Wi
 inline constexpr UserText kShortcutFailed{Shown::PageTranslated, "Verknüpfung fehlgeschlagen: {}"};
 // The four ways an installation ends with an error, and a failure outside them.
 inline constexpr UserText kFolderNotMade{Shown::PageGerman, "Ordner {} lässt sich nicht anlegen: {}"};
-// Why a folder is refused, in the folder message: it belongs to another
-// account, or it lies where start-up deletes everything when the window closes.
+// Why a folder is refused, in the folder message: a link leads there, it or
+// its content belongs to another account, or it lies where start-up deletes
+// everything when the window closes.
+inline constexpr UserText kFolderThroughLink{Shown::PageGerman, "Er oder ein Ordner darüber ist ein Verweis auf einen anderen Ordner"};
+inline constexpr UserText kFolderHoldsOthers{Shown::PageGerman, "Er oder etwas darin gehört einem anderen Benutzerkonto"};
 inline constexpr UserText kFolderOfAnotherAccount{Shown::PageGerman, "Er gehört einem anderen Benutzerkonto, das dir nicht erlaubt, seine Zugriffsrechte festzulegen"};
 inline constexpr UserText kFolderInBrowserData{Shown::PageGerman, "Er liegt im Ordner der Browserdaten des Setups, der beim Schließen gelöscht wird"};
 inline constexpr UserText kExecutableNotWritten{Shown::PageGerman, "VANTORIX.exe lässt sich nicht schreiben: {}"};

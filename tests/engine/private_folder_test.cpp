@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <doctest/doctest.h>
 #include <optional>
 #include <sddl.h>
@@ -8,6 +9,7 @@
 
 #include "common/text.h"
 #include "engine/private_folder.h"
+#include "support/other_account.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +25,10 @@ constexpr DWORD kDaclProtected = 0x00000004 | 0x80000000;
 const std::string kAnotherAccount =
     "Er gehört einem anderen Benutzerkonto, das dir nicht erlaubt, seine Zugriffsrechte "
     "festzulegen";
+const std::string kHoldsOthers = "Er oder etwas darin gehört einem anderen Benutzerkonto";
+const std::string kThroughLink =
+    "Er oder ein Ordner darüber ist ein Verweis auf einen anderen Ordner";
+constexpr std::string_view kAnotherUser = "S-1-5-21-1004336348-1177238915-682003330-1002";
 
 struct Call {
   std::string what;  // "create" or "apply"
@@ -58,6 +64,15 @@ class RecordingSecurity : public FolderSecurity {
     calls.push_back({"apply", folder, what});
     lists.push_back(list);
     return applyAnswer;
+  }
+  // Owners as data: what the folder and its content would report.
+  std::vector<std::string> owners{std::string(kUser)};
+  DWORD ownersAnswer = ERROR_SUCCESS;
+  mutable int ownerSurveys = 0;
+  DWORD ownersWithin(const std::string&, std::vector<std::string>& found) const override {
+    ++ownerSurveys;
+    found = owners;
+    return ownersAnswer;
   }
 };
 
@@ -141,7 +156,7 @@ TEST_CASE("a folder gets the list when it is made and when it exists; parents ke
   }
 }
 
-TEST_CASE("a folder made by another process in the same moment gets the list as an existing one") {
+TEST_CASE("a folder made by another process in the same moment is taken as an existing one") {
   TempDir dir;
   const std::string folder = dir / "VANTORIX";
   // The folder appears between the look and the creation.
@@ -152,11 +167,33 @@ TEST_CASE("a folder made by another process in the same moment gets the list as 
       makeDirectory(f);
       return ERROR_ALREADY_EXISTS;
     }
-  } racing;
-  Status made = makePrivateFolder(folder, racing);
-  REQUIRE_MESSAGE(made.ok(), made.message());
-  const std::vector<Call> expected = {{"create", folder, 0}, {"apply", folder, kDaclProtected}};
-  CHECK(racing.calls == expected);
+  };
+  struct Case {
+    const char* what;
+    std::string owner;
+    std::string message;  // empty: taken
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"by the user: it gets the list",
+       std::string(kUser),
+       "",
+       {{"create", folder, 0}, {"apply", folder, kDaclProtected}}},
+      {"by another account: refused",
+       std::string(kAnotherUser),
+       kHoldsOthers,
+       {{"create", folder, 0}}},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    removeTree(folder);
+    Racing racing;
+    racing.owners = {c.owner};
+    Status made = makePrivateFolder(folder, racing);
+    CHECK(made.ok() == c.message.empty());
+    CHECK(made.message() == c.message);
+    CHECK(racing.calls == c.calls);
+  }
 }
 
 TEST_CASE("a folder whose list cannot be set is refused, and nothing else is done") {
@@ -247,4 +284,149 @@ TEST_CASE("the system's own calls accept the list for a new and an existing fold
   std::string sid;
   REQUIRE(systemFolderSecurity().currentUserSid(sid) == ERROR_SUCCESS);
   CHECK(sid.starts_with("S-1-5-"));
+}
+
+TEST_CASE(
+    "whose things may stay in the install folder: the user's, SYSTEM's, the Administrators'") {
+  struct Case {
+    std::string_view owner;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {kUser, true},
+      {"S-1-5-18", true},
+      {"S-1-5-32-544", true},
+      {kAnotherUser, false},
+      {"S-1-5-7", false},       // Anonymous Logon: Wine's other user
+      {"S-1-1-0", false},       // Everyone
+      {"S-1-5-11", false},      // Authenticated Users
+      {"S-1-5-32-545", false},  // Users
+      {"S-1-5-21-1004336348-1177238915-682003330-100", false},    // the user's SID cut short
+      {"S-1-5-21-1004336348-1177238915-682003330-10011", false},  // and one longer
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.owner));
+    CHECK(trustedOwner(c.owner, kUser) == c.trusted);
+  }
+}
+
+TEST_CASE(
+    "an existing folder is taken only when it and all in it are the user's, SYSTEM's or the "
+    "Administrators'") {
+  TempDir dir;
+  const std::string folder = dir / "VANTORIX";
+  makeDirectory(folder);
+  struct Case {
+    const char* what;
+    std::vector<std::string> owners;  // the folder's first, then its content's
+    DWORD answer;
+    std::string message;  // empty: taken, and its list replaced
+  };
+  const std::string user(kUser);
+  const Case cases[] = {
+      {"all the user's", {user, user, user}, ERROR_SUCCESS, ""},
+      {"the user's with the system's and an administrator's",
+       {user, "S-1-5-18", "S-1-5-32-544"},
+       ERROR_SUCCESS,
+       ""},
+      {"the folder another account's",
+       {std::string(kAnotherUser), user},
+       ERROR_SUCCESS,
+       kHoldsOthers},
+      {"the user's folder with another account's DLL in it",
+       {user, user, std::string(kAnotherUser)},
+       ERROR_SUCCESS,
+       kHoldsOthers},
+      {"something in it whose owner the user may not read",
+       {user},
+       ERROR_ACCESS_DENIED,
+       kHoldsOthers},
+      {"the owners unreadable for another reason",
+       {user},
+       ERROR_SHARING_VIOLATION,
+       folder + ": " + systemMessage(ERROR_SHARING_VIOLATION)},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    RecordingSecurity security;
+    security.owners = c.owners;
+    security.ownersAnswer = c.answer;
+    Status made = makePrivateFolder(folder, security);
+    CHECK(security.ownerSurveys == 1);
+    if (c.message.empty()) {
+      CHECK_MESSAGE(made.ok(), made.message());
+      CHECK(security.calls == std::vector<Call>{{"apply", folder, kDaclProtected}});
+    } else {
+      CHECK_FALSE(made.ok());
+      CHECK(made.message() == c.message);
+      CHECK(security.calls.empty());
+    }
+  }
+}
+
+TEST_CASE("a new folder has no owners to ask about") {
+  TempDir dir;
+  RecordingSecurity security;
+  security.owners = {std::string(kAnotherUser)};
+  Status made = makePrivateFolder(dir / "Apps\\VANTORIX", security);
+  REQUIRE_MESSAGE(made.ok(), made.message());
+  CHECK(security.ownerSurveys == 0);
+}
+
+TEST_CASE("a link at the folder's name or above it is refused before anything is made") {
+  struct Case {
+    const char* what;
+    std::string link;    // planted, under the test's folder
+    std::string target;  // what it leads to, under the test's folder
+    std::string folder;  // the folder asked for, under the test's folder
+  };
+  const Case cases[] = {
+      {"at the folder's name", "Apps\\VANTORIX", "elsewhere\\VANTORIX", "Apps\\VANTORIX"},
+      {"at its parent", "Apps", "elsewhere", "Apps\\VANTORIX"},
+      {"at a parent further up, the folder not made yet", "Apps", "elsewhere",
+       "Apps\\New\\VANTORIX"},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    TempDir dir;
+    makeDirectory(dir / "elsewhere\\VANTORIX");
+    if (c.link != "Apps")
+      makeDirectory(dir / "Apps");
+    PlantedLink link(dir / c.link, dir / c.target);
+    RecordingSecurity security;
+    Status made = makePrivateFolder(dir / c.folder, security);
+    CHECK_FALSE(made.ok());
+    CHECK(made.message() == kThroughLink);
+    CHECK(security.calls.empty());
+    CHECK(security.ownerSurveys == 0);
+    // Nothing was made behind the link.
+    CHECK(entriesOf(dir / "elsewhere") == std::vector<std::string>{"VANTORIX"});
+    CHECK(entriesOf(dir / "elsewhere\\VANTORIX").empty());
+  }
+}
+
+TEST_CASE("the system names the owner of every entry inside, and follows no link in there") {
+  TempDir dir;
+  const std::string folder = dir / "VANTORIX";
+  makeDirectory(folder + "\\plugins\\deep");
+  writeFile(folder + "\\VANTORIX.exe", "ours");
+  writeFile(folder + "\\plugins\\deep\\helper.dll", "another account's");
+  giveToAnotherAccount(folder + "\\plugins\\deep\\helper.dll");
+  // A link inside leads to a folder of another account's with more in it.
+  const std::string outside = dir / "outside";
+  makeDirectory(outside);
+  writeFile(outside + "\\a.dll", "a");
+  writeFile(outside + "\\b.dll", "b");
+  giveToAnotherAccount(outside);
+  PlantedLink link(folder + "\\linked", outside);
+
+  std::vector<std::string> owners;
+  REQUIRE(systemFolderSecurity().ownersWithin(folder, owners) == ERROR_SUCCESS);
+  // The folder, VANTORIX.exe, plugins, deep, helper.dll and the link: six
+  // entries, the link once for itself (which Wine reads as its target's).
+  CHECK(owners.size() == 6);
+  const std::string ours = ourSid();
+  CHECK(std::count(owners.begin(), owners.end(), ours) == 4);
+  CHECK(std::count(owners.begin(), owners.end(), "S-1-5-7") == 2);
 }
