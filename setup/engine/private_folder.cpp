@@ -2,6 +2,8 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <span>
+#include <vector>
 
 #include "common/file_info.h"
 #include "common/handles.h"
@@ -114,11 +116,33 @@ class SystemFolderSecurity : public FolderSecurity {
   }
 };
 
-Status makeParents(const std::string& folder) {
-  std::string parent = parentPath(folder);
-  if (parent == cleanPath(folder) || parent == ".")
-    return Status::success();
-  return createFolder(parent);
+// The folders to make, from the highest missing one down to `folder`;
+// empty when it exists.
+std::vector<std::string> missingFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (std::string at = cleanPath(folder); !isFolder(at);) {
+    missing.insert(missing.begin(), at);
+    std::string parent = parentPath(at);
+    if (parent == at || parent == ".")
+      break;
+    at = std::move(parent);
+  }
+  return missing;
+}
+
+// Each parent made on the way gets the list too: with the list it would
+// inherit, every signed-in account could rename it away and put a
+// VANTORIX folder of its own where the Run value and the shortcuts point.
+// A parent that another process makes meanwhile is left as it is, like
+// every parent that was there before.
+Status makeParents(std::span<const std::string> parents, const AccessList& list,
+                   const FolderSecurity& security) {
+  for (const std::string& parent : parents) {
+    DWORD made = security.createWithList(parent, list);
+    if (made != ERROR_SUCCESS && !(made == ERROR_ALREADY_EXISTS && isFolder(parent)))
+      return windowsFailure(parent, made);
+  }
+  return Status::success();
 }
 
 // Where the list cannot be set, someone else decides who may change the
@@ -226,13 +250,11 @@ Status makePrivateFolder(const std::string& folder, const FolderSecurity& securi
   // Before anything is made: a link would take the parents made too.
   if (Status way = checkNoLinkOnTheWay(folder); !way.ok())
     return way;
-  bool existed = isFolder(folder);
-  if (!existed) {
-    if (Status parents = makeParents(folder); !parents.ok())
-      return parents;
-  }
-  // The volume is asked where the folder is, or where it is about to be.
-  std::optional<DWORD> flags = security.volumeFlags(existed ? folder : parentPath(folder));
+  std::vector<std::string> missing = missingFolders(folder);
+  bool existed = missing.empty();
+  // The volume is asked where the folder is, or where the first folder
+  // made will be.
+  std::optional<DWORD> flags = security.volumeFlags(existed ? folder : parentPath(missing.front()));
   if (flags && !(*flags & FILE_PERSISTENT_ACLS))
     return createFolder(folder);
   std::string sid;
@@ -240,6 +262,9 @@ Status makePrivateFolder(const std::string& folder, const FolderSecurity& securi
     return windowsFailure("the account of this process", error);
   AccessList list = privateFolderList(sid);
   if (!existed) {
+    missing.pop_back();
+    if (Status parents = makeParents(missing, list, security); !parents.ok())
+      return parents;
     // Private from its first moment: a file another account put into it
     // before the list arrived would stay that account's.
     DWORD made = security.createWithList(folder, list);

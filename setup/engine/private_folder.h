@@ -86,7 +86,8 @@ bool trustedOwner(std::string_view owner, std::string_view userSid);
 const FolderSecurity& systemFolderSecurity();
 
 // Makes `folder` with every missing parent and gives it, new or existing,
-// the private list; parents keep the security they inherit. On a volume that
+// the private list; each parent made gets it too, a parent that exists
+// keeps its own security. On a volume that
 // keeps no access lists (FAT, exFAT) the folder is made as it is. Fails with
 // a German reason, before anything is made or changed, when a link or
 // junction stands at the folder's name or at a folder above it, or when the

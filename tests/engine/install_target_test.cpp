@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <doctest/doctest.h>
 #include <functional>
 #include <memory>
@@ -266,4 +267,27 @@ TEST_CASE(
     CHECK_FALSE(exists("D:\\VANTORIX\\VANTORIX.exe"));
     planted.reset();
   }
+}
+
+TEST_CASE(
+    "the folders made on the way to the target are the user's alone; one already there is left "
+    "as it is") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  ScratchDriveD drive;
+  makeDirectory("D:\\Apps");
+  InstallResult result =
+      install(InstallOptions{"D:\\Apps\\Games\\Tools", false, false, false}, testContext(recorder));
+  REQUIRE_MESSAGE(result.status.ok(), result.status.message());
+  const std::string everyone = "S-1-1-0";
+  for (const char* made :
+       {"D:\\Apps\\Games", "D:\\Apps\\Games\\Tools", "D:\\Apps\\Games\\Tools\\VANTORIX"}) {
+    INFO(made);
+    std::vector<std::string> allowed = allowedSids(made);
+    CHECK(std::find(allowed.begin(), allowed.end(), everyone) == allowed.end());
+    CHECK(std::find(allowed.begin(), allowed.end(), ourSid()) != allowed.end());
+  }
+  // The test's own D:\Apps, made plainly, lets other accounts look in.
+  std::vector<std::string> existing = allowedSids("D:\\Apps");
+  CHECK(std::find(existing.begin(), existing.end(), everyone) != existing.end());
 }

@@ -129,23 +129,35 @@ TEST_CASE("a list naming what is no SID is not built") {
   CHECK(built.error() != ERROR_SUCCESS);
 }
 
-TEST_CASE("a folder gets the list when it is made and when it exists; parents keep theirs") {
+TEST_CASE(
+    "a folder gets the list when it is made and when it exists, and so does each parent made "
+    "for it; existing parents keep theirs") {
   TempDir dir;
-  const std::string folder = dir / "Apps\\VANTORIX";
+  const std::string apps = dir / "Apps";
+  const std::string games = dir / "Apps\\Games";
+  const std::string folder = dir / "Apps\\Games\\VANTORIX";
   struct Case {
     const char* what;
-    bool exists;
+    std::string existing;  // made before, plainly; empty for none
     std::vector<Call> calls;
   };
   const Case cases[] = {
-      {"made new: private from its first moment", false, {{"create", folder, 0}}},
-      {"existing: its list replaced, nothing inherited", true, {{"apply", folder, kDaclProtected}}},
+      {"made new with both parents: each private from its first moment, top down",
+       "",
+       {{"create", apps, 0}, {"create", games, 0}, {"create", folder, 0}}},
+      {"made new in an existing parent: that parent left alone",
+       apps,
+       {{"create", games, 0}, {"create", folder, 0}}},
+      {"made new where both parents exist", games, {{"create", folder, 0}}},
+      {"existing: its list replaced, nothing inherited",
+       folder,
+       {{"apply", folder, kDaclProtected}}},
   };
   for (const Case& c : cases) {
     INFO(std::string(c.what));
-    removeTree(dir / "Apps");
-    if (c.exists)
-      makeDirectory(folder);
+    removeTree(apps);
+    if (!c.existing.empty())
+      makeDirectory(c.existing);
     RecordingSecurity security;
     Status made = makePrivateFolder(folder, security);
     REQUIRE_MESSAGE(made.ok(), made.message());
@@ -153,6 +165,42 @@ TEST_CASE("a folder gets the list when it is made and when it exists; parents ke
     for (const AccessList& list : security.lists)
       CHECK(list.entries == privateFolderList(kUser).entries);
     CHECK(isDirectory(folder));
+  }
+}
+
+TEST_CASE(
+    "a parent that cannot be made ends it there, naming that parent; one made meanwhile is "
+    "fine") {
+  TempDir dir;
+  const std::string apps = dir / "Apps";
+  const std::string folder = dir / "Apps\\VANTORIX";
+  struct Refusing : RecordingSecurity {
+    DWORD answer = ERROR_ACCESS_DENIED;
+    DWORD createWithList(const std::string& f, const AccessList& l) const override {
+      if (f != apps_)
+        return RecordingSecurity::createWithList(f, l);
+      calls.push_back({"create", f, 0});
+      if (answer == ERROR_ALREADY_EXISTS)
+        makeDirectory(f);
+      return answer;
+    }
+    std::string apps_;
+  };
+  SUBCASE("refused") {
+    Refusing security;
+    security.apps_ = apps;
+    Status made = makePrivateFolder(folder, security);
+    CHECK_FALSE(made.ok());
+    CHECK(made.message() == apps + ": " + systemMessage(ERROR_ACCESS_DENIED));
+    CHECK(security.calls == std::vector<Call>{{"create", apps, 0}});
+  }
+  SUBCASE("made by another process in the same moment") {
+    Refusing security;
+    security.apps_ = apps;
+    security.answer = ERROR_ALREADY_EXISTS;
+    Status made = makePrivateFolder(folder, security);
+    REQUIRE_MESSAGE(made.ok(), made.message());
+    CHECK(security.calls == std::vector<Call>{{"create", apps, 0}, {"create", folder, 0}});
   }
 }
 
@@ -272,7 +320,8 @@ TEST_CASE(
 }
 
 TEST_CASE("the system's own calls accept the list for a new and an existing folder") {
-  // Wine keeps no list that a program sets, so only the calls' answers show here.
+  // Wine keeps a list a program sets only as the mode of an entry it makes
+  // (install_target_test.cpp reads that back), so mostly the calls' answers show here.
   TempDir dir;
   const std::string folder = dir / "Apps\\VANTORIX";
   for (const char* state : {"new", "existing"}) {

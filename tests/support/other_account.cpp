@@ -95,6 +95,27 @@ std::string ownerOf(const std::string& path) {
   return toUtf8(text);
 }
 
+std::vector<std::string> allowedSids(const std::string& path) {
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring wide = toWide(path);
+  REQUIRE(GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &acl, nullptr, &descriptor) == ERROR_SUCCESS);
+  LocalMem heldDescriptor(descriptor);
+  std::vector<std::string> sids;
+  for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+    void* ace = nullptr;
+    REQUIRE(GetAce(acl, i, &ace));
+    if (static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+      continue;
+    wchar_t* text = nullptr;
+    REQUIRE(ConvertSidToStringSidW(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, &text));
+    LocalMem heldText(text);
+    sids.push_back(toUtf8(text));
+  }
+  return sids;
+}
+
 std::string ourSid() {
   std::string sid;
   REQUIRE(currentUserSid(sid) == ERROR_SUCCESS);

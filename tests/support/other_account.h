@@ -6,11 +6,18 @@
 // made with the Unix tools, which Wine starts like programs of its own;
 // giving files away needs the tests to run as root, as they do here.
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
 // The SID, in text form, of the owner of the entry at `path` itself.
 std::string ownerOf(const std::string& path);
+
+// The SIDs, in text form, that the access list of the entry at `path`
+// allows anything, in the list's order. Wine keeps a list only in the Unix
+// mode bits it sets when an entry is made: allowed to "Everyone" (S-1-1-0)
+// stands for what the mode allows other Unix users.
+std::vector<std::string> allowedSids(const std::string& path);
 
 // The current user's SID in text form.
 std::string ourSid();
