@@ -128,7 +128,7 @@ TEST_CASE(
       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
   const std::vector<BYTE> off{0x03, 0, 0, 0, 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0x01};
   for (const char* name : {"VANTORIX", "CELDRIK"}) {
-    INFO(name);
+    INFO(std::string(name));
     SilentProfile profile;
     setText(kRun, name, "\"" + profile.defaultExe + "\"");
     setBinary(switches, name, off);
