@@ -20,6 +20,20 @@ bool isFolder(const WIN32_FILE_ATTRIBUTE_DATA& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// What the entry a path leads to says about itself. GetFileAttributesExW
+// describes a link itself; opening one reaches its target. Reading
+// attributes only collides with no sharing mode, and the backup flag lets
+// folders open too.
+std::optional<BY_HANDLE_FILE_INFORMATION> resolvedInformation(std::string_view path) {
+  FileHandle entry(CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!entry || !GetFileInformationByHandle(entry.get(), &information))
+    return std::nullopt;
+  return information;
+}
+
 }  // namespace
 
 bool pathExists(std::string_view path) {
@@ -27,14 +41,16 @@ bool pathExists(std::string_view path) {
 }
 
 bool pathResolves(std::string_view path) {
-  // GetFileAttributesExW describes a link itself; opening one reaches its
-  // target. Reading attributes only collides with no sharing mode, and the
-  // backup flag lets folders open too.
-  FileHandle entry(CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION information;
-  return entry && GetFileInformationByHandle(entry.get(), &information);
+  return resolvedInformation(path).has_value();
+}
+
+std::optional<EntryIdentity> identityOf(std::string_view path) {
+  auto information = resolvedInformation(path);
+  if (!information)
+    return std::nullopt;
+  return EntryIdentity{
+      information->dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information->nFileIndexHigh) << 32) | information->nFileIndexLow};
 }
 
 bool leadsElsewhere(std::string_view path) {

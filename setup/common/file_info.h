@@ -19,4 +19,13 @@ bool isFolder(std::string_view path);
 bool isFile(std::string_view path);  // an entry that is not a folder
 std::optional<std::uint64_t> fileSize(std::string_view path);
 
+// The entry a path leads to, links followed, however the path spells it:
+// its volume and its number there.
+struct EntryIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const EntryIdentity&) const = default;
+};
+std::optional<EntryIdentity> identityOf(std::string_view path);
+
 }  // namespace vx

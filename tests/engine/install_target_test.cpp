@@ -117,6 +117,8 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
   ScopedVariable tmp("TMP", profile.temp() / "Temp");
   const std::string data = profile.temp() / "Temp\\VANTORIX-Setup-webview";
   makeDirectory(data + "\\EBWebView");
+  // Another name for the temporary folder.
+  PlantedLink link(profile.temp() / "TempLink", profile.temp() / "Temp");
   struct Case {
     std::string dir;
     std::string folder;  // as the message names it
@@ -128,6 +130,11 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
        profile.temp() / "temp\\vantorix-setup-WEBVIEW\\Apps\\vantorix"},
       // Joined with VANTORIX, the folder is cleaned.
       {profile.temp() / "Temp/x/../VANTORIX-Setup-webview/", data + "\\VANTORIX"},
+      // Spellings the names alone do not tell.
+      {"\\\\?\\" + data, "\\\\?\\" + data + "\\VANTORIX"},
+      {data + ".", data + ".\\VANTORIX"},
+      {profile.temp() / "TempLink\\VANTORIX-Setup-webview",
+       profile.temp() / "TempLink\\VANTORIX-Setup-webview\\VANTORIX"},
   };
   for (const Case& c : cases) {
     INFO(c.dir);
