@@ -55,9 +55,11 @@ inline constexpr UserText kSetupDamaged{Shown::PageGerman, "Die Setup-Datei ist 
 inline constexpr UserText kOldVersionLocked{Shown::PageGerman, "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"};
 inline constexpr UserText kUninstallEntryFailed{Shown::PageGerman, "Windows-Eintrag fehlgeschlagen: {}"};
 inline constexpr UserText kUnexpectedFailure{Shown::PageGerman, "Unerwarteter Fehler bei der Installation"};
-// Rejections of the page's calls to start the program or its uninstaller.
+// Rejections of the page's calls to start the program or its uninstaller,
+// and of the uninstaller while an installation runs.
 inline constexpr UserText kNotInstalled{Shown::PageGerman, "nicht installiert"};
 inline constexpr UserText kProgramNotFound{Shown::PageGerman, "VANTORIX wurde nicht gefunden"};
+inline constexpr UserText kUninstallWhileInstalling{Shown::PageGerman, "VANTORIX wird gerade installiert und lässt sich erst danach deinstallieren"};
 // The silent update's box: the installation's message, then the website.
 inline constexpr UserText kUpdateFailed{Shown::Windows, "Das VANTORIX-Update ist fehlgeschlagen:\n\n{}\n\nLade das Setup auf {} neu herunter."};
 inline constexpr UserText kUpdateCaption{Shown::Windows, "VANTORIX Update"};
