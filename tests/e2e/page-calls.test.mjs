@@ -168,3 +168,24 @@ test("the help link opens the product site in the user's browser; other addresse
   harness.closeWindow();
   await expectCleanEnd(prefix, session);
 });
+
+test("a call nested 20,000 levels deep is refused, and the installation under way goes on to its end", async (t) => {
+  const session = await openSetup(t, prefix);
+  const { page, harness } = session;
+  await page.click("#go1");
+  await page.waitForSelector("#s3.on");
+  // Overflowed the window thread's stack, which ended the setup program.
+  const deep = `(() => {
+    let nested = [];
+    for (let i = 0; i < 20000; i++) nested = [nested];
+    return setupInfo(nested);
+  })()`;
+  assert.deepEqual(await settle(page, deep), { rejected: "function arguments nested too deeply" });
+  await page.waitForSelector("#s4.on");
+  const events = hostEvents(harness).map((e) => e.event);
+  assert.equal(events.at(-1), "done");
+  assert.ok(!events.includes("error"), events.join(", "));
+  assert.equal((await settle(page, "setupInfo()")).resolved.installed, "2.2.0");
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
