@@ -32,6 +32,14 @@ class SystemFolderSecurity : public FolderSecurity {
     return flags;
   }
 
+  bool isRemote(const std::string& folder) const override {
+    std::wstring wide = toWide(folder);
+    std::wstring root(wide.size() + MAX_PATH, L'\0');
+    if (!GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size())))
+      return false;
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+  }
+
   DWORD currentUserSid(std::string& sid) const override { return vx::currentUserSid(sid); }
 
   DWORD createWithList(const std::string& folder, const AccessList& list) const override {
@@ -200,6 +208,18 @@ Status takeExistingFolder(const std::string& folder, std::string_view userSid,
   return Status::success();
 }
 
+// Whether a list of ours means anything on the volume at `at`. One that keeps
+// none (FAT, exFAT) has no owners either. A share's server knows the user as
+// it knows them, maybe as another account: it may refuse a list that names
+// the local account, or keep the user out of the folder just made, and it
+// reports owners as it knows them.
+bool listsApply(const std::string& at, const FolderSecurity& security) {
+  if (security.isRemote(at))
+    return false;
+  std::optional<DWORD> flags = security.volumeFlags(at);
+  return !flags || (*flags & FILE_PERSISTENT_ACLS);
+}
+
 }  // namespace
 
 SystemAccessList::SystemAccessList(const AccessList& list) {
@@ -254,8 +274,7 @@ Status makePrivateFolder(const std::string& folder, const FolderSecurity& securi
   bool existed = missing.empty();
   // The volume is asked where the folder is, or where the first folder
   // made will be.
-  std::optional<DWORD> flags = security.volumeFlags(existed ? folder : parentPath(missing.front()));
-  if (flags && !(*flags & FILE_PERSISTENT_ACLS))
+  if (!listsApply(existed ? folder : parentPath(missing.front()), security))
     return createFolder(folder);
   std::string sid;
   if (DWORD error = security.currentUserSid(sid); error != ERROR_SUCCESS)

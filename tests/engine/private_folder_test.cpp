@@ -48,6 +48,8 @@ class RecordingSecurity : public FolderSecurity {
   mutable std::vector<AccessList> lists;
 
   std::optional<DWORD> volumeFlags(const std::string&) const override { return volume; }
+  bool remote = false;
+  bool isRemote(const std::string&) const override { return remote; }
   DWORD currentUserSid(std::string& sid) const override {
     sid = kUser;
     return ERROR_SUCCESS;
@@ -265,32 +267,54 @@ TEST_CASE("a folder whose list cannot be set is refused, and nothing else is don
   CHECK(entriesOf(folder).empty());
 }
 
-TEST_CASE("a volume that keeps no access lists gets none; one that does not say still does") {
+TEST_CASE(
+    "a volume that keeps no access lists and a network share get no list and no owner is "
+    "asked about; a volume that does not say still does") {
   TempDir dir;
-  const std::string folder = dir / "VANTORIX";
+  const std::string folder = dir / "Apps\\VANTORIX";
   struct Case {
     const char* what;
     std::optional<DWORD> volume;
+    bool remote;
     bool exists;
     std::vector<Call> calls;
   };
   const DWORD fat = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  const DWORD ntfs = FILE_PERSISTENT_ACLS | FILE_CASE_PRESERVED_NAMES;
+  const std::string apps = dir / "Apps";
   const Case cases[] = {
-      {"FAT, new folder", fat, false, {}},
-      {"FAT, existing folder", fat, true, {}},
-      {"no answer, new folder", std::nullopt, false, {{"create", folder, 0}}},
-      {"no answer, existing folder", std::nullopt, true, {{"apply", folder, kDaclProtected}}},
+      {"FAT, new folder", fat, false, false, {}},
+      {"FAT, existing folder", fat, false, true, {}},
+      // The server may know the user as another account: the share's own
+      // rights decide, and its owners are the server's view.
+      {"a network share, new folder", ntfs, true, false, {}},
+      {"a network share, existing folder", ntfs, true, true, {}},
+      {"no answer, new folder",
+       std::nullopt,
+       false,
+       false,
+       {{"create", apps, 0}, {"create", folder, 0}}},
+      {"no answer, existing folder",
+       std::nullopt,
+       false,
+       true,
+       {{"apply", folder, kDaclProtected}}},
   };
   for (const Case& c : cases) {
     INFO(std::string(c.what));
-    removeTree(folder);
+    removeTree(apps);
     if (c.exists)
       makeDirectory(folder);
     RecordingSecurity security;
     security.volume = c.volume;
+    security.remote = c.remote;
+    // Where no list is set, an owner would not matter: none is asked about.
+    if (c.calls.empty())
+      security.owners = {std::string(kAnotherUser)};
     Status made = makePrivateFolder(folder, security);
     REQUIRE_MESSAGE(made.ok(), made.message());
     CHECK(security.calls == c.calls);
+    CHECK(security.ownerSurveys == (c.exists && !c.calls.empty() ? 1 : 0));
     CHECK(isDirectory(folder));
   }
 }
@@ -333,6 +357,7 @@ TEST_CASE("the system's own calls accept the list for a new and an existing fold
   std::string sid;
   REQUIRE(systemFolderSecurity().currentUserSid(sid) == ERROR_SUCCESS);
   CHECK(sid.starts_with("S-1-5-"));
+  CHECK_FALSE(systemFolderSecurity().isRemote(folder));
 }
 
 TEST_CASE(
