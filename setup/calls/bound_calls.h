@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "host/bound_function.h"
 
 namespace vx {
@@ -20,9 +20,9 @@ namespace vx {
 class WebviewWindow;
 
 // What the calls need of the window; tests put a fake in its place.
-class CallHost {
+class CallWindow {
  public:
-  virtual ~CallHost() = default;
+  virtual ~CallWindow() = default;
   // Ends the message loop (deferred while the close is held).
   virtual void endLoop() = 0;
   // While held, the window offers no close and a close that still comes
@@ -39,14 +39,15 @@ class CallHost {
 
 using NamedCall = std::pair<std::string, BoundFunction>;
 
-// The seven calls in the order they are bound, sharing `host` and start-up's
+// The seven calls in the order they are bound, sharing `window` and start-up's
 // `state`.
-std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host, std::shared_ptr<HostState> state);
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallWindow> window,
+                                  std::shared_ptr<SharedState> state);
 
 // Binds the seven calls into `window`, in order; a failed bind is skipped.
 // Background tasks may outlive the window: they post through its mailbox,
 // which drops their work once the window closed.
-void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state);
+void bindSetupCalls(WebviewWindow& window, std::shared_ptr<SharedState> state);
 
 // Whether setupOpen opens `url`: it begins with the product website byte for
 // byte, and whatever follows is empty or begins with "/", "?" or "#", so the

@@ -10,6 +10,6 @@ namespace vx {
 // "--uninstall", in our own working folder, without waiting, then ends the
 // loop. Fails with kProgramNotFound's text when there is nothing to
 // start, or with the process starter's message; the window then stays.
-Status setupUninstall(CallHost& host);
+Status setupUninstall(CallWindow& window);
 
 }  // namespace vx

@@ -15,7 +15,7 @@ namespace vx {
 
 namespace {
 
-void configure(WebviewWindow& window, std::shared_ptr<HostState> state) {
+void configure(WebviewWindow& window, std::shared_ptr<SharedState> state) {
   applyDarkCaption(window.nativeHandle());
   applyWindowIcon(window.nativeHandle());
   window.setSize(kPageWidth, kPageHeight, SizeHint::Fixed);
@@ -25,7 +25,7 @@ void configure(WebviewWindow& window, std::shared_ptr<HostState> state) {
 }  // namespace
 
 void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
-                         std::shared_ptr<HostState> state) {
+                         std::shared_ptr<SharedState> state) {
   // Before the gate, so that a second start neither asks about the runtime
   // nor downloads it beside the first; held until the browser-data folder
   // is gone, which a second wizard would share.

@@ -12,7 +12,7 @@
 
 namespace vx::test {
 
-class FakeCallHost : public CallHost {
+class FakeCallWindow : public CallWindow {
  public:
   void endLoop() override { ++ends; }
   void holdClose(bool held) override { holds.push_back(held); }

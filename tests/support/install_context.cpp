@@ -21,8 +21,9 @@ InstallContext testContext() {
   return contextFor(noWindow);
 }
 
-std::shared_ptr<HostState> testHostState(EventRecorder* recorder) {
-  auto state = std::make_shared<HostState>(std::chrono::milliseconds(0), StageHook(), testImage());
+std::shared_ptr<SharedState> testSharedState(EventRecorder* recorder) {
+  auto state =
+      std::make_shared<SharedState>(std::chrono::milliseconds(0), StageHook(), testImage());
   if (recorder)
     state->window.set(recorder->target());
   return state;

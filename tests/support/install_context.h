@@ -3,7 +3,7 @@
 // shared state as a test program makes it.
 #include <memory>
 
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "engine/install_context.h"
 #include "support/event_recorder.h"
 
@@ -19,6 +19,6 @@ InstallContext testContext();
 
 // The window reference set to `recorder` (empty without one), and an
 // installation's context as testContext() makes it.
-std::shared_ptr<HostState> testHostState(EventRecorder* recorder = nullptr);
+std::shared_ptr<SharedState> testSharedState(EventRecorder* recorder = nullptr);
 
 }  // namespace vx::test
