@@ -6,7 +6,6 @@
 // answers through the page's events.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,13 +52,5 @@ void bindSetupCalls(WebviewWindow& window, std::shared_ptr<SharedState> state);
 // byte, and whatever follows is empty or begins with "/", "?" or "#", so the
 // address stays on the website's own host.
 bool mayOpen(std::string_view url);
-
-// The program setupUninstall starts, in `folder` (the recorded install
-// location, or the default folder when none is recorded): VANTORIX.exe, else
-// CELDRIK.exe, whichever `exists`. Nothing when neither exists, and nothing
-// when the folder is not absolute: a program found through a relative path
-// (the current folder) is never started.
-std::optional<std::string> uninstallCandidate(
-    std::string_view folder, const std::function<bool(const std::string&)>& exists);
 
 }  // namespace vx

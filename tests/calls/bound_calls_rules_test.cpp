@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calls/bound_calls.h"
+#include "calls/uninstall_call.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "host/bridge_protocol.h"
