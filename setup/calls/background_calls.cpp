@@ -65,11 +65,12 @@ bool InstallTasks::run(const InstallOptions& options) {
 // context's own hook, which may stop or fail the stage.
 InstallContext InstallTasks::observedContext() {
   InstallContext context = state_->install;
-  context.stageHook = [self = shared_from_this(), inner = context.stageHook](int pct) {
-    std::string reason(stageMessage(pct));
-    self->window_->postWork([self, reason] { self->window_->setBusyReason(reason); });
+  context.stageHook = [self = shared_from_this(), inner = context.stageHook](int pct,
+                                                                             std::string_view msg) {
+    self->window_->postWork(
+        [self, reason = std::string(msg)] { self->window_->setBusyReason(reason); });
     if (inner)
-      inner(pct);
+      inner(pct, msg);
   };
   return context;
 }

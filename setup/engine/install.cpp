@@ -81,15 +81,6 @@ Status placeExecutable(const std::string& executable, ImageUnpacking& image) {
 
 }  // namespace
 
-std::string_view stageMessage(int pct) {
-  for (const Stage& stage :
-       {kClosing, kFolder, kCopying, kRegistering, kShortcuts, kVerifying, kDone}) {
-    if (stage.pct == pct)
-      return stage.msg.text;
-  }
-  return {};
-}
-
 std::string escapedFailureMessage() {
   try {
     throw;
@@ -104,7 +95,7 @@ std::string escapedFailureMessage() {
 void step(const InstallContext& context, int pct, std::string_view msg) {
   sendProgress(context.window, pct, msg);
   if (context.stageHook)
-    context.stageHook(pct);
+    context.stageHook(pct, msg);
   Sleep(static_cast<DWORD>(context.stagePace.count()));
 }
 

@@ -39,9 +39,6 @@ InstallResult install(const InstallOptions& options, const InstallContext& conte
 // failure goes unreported. An exception's own text where it has one.
 std::string escapedFailureMessage();
 
-// The message announced with the stage of `pct`; empty for no stage.
-std::string_view stageMessage(int pct);
-
 // Sends the progress event, lets the context's hook see the stage, and pauses
 // for the context's pace, also when no page listens.
 void step(const InstallContext& context, int pct, std::string_view msg);
