@@ -14,7 +14,7 @@ namespace vx {
 // start-up does not wait for them, and a folder picker may still be open
 // when the message loop ends.
 struct SharedState {
-  SharedState(std::chrono::milliseconds stagePace, StageHook stageHook, CarriedImage image)
+  SharedState(std::chrono::milliseconds stagePace, StageHook stageHook, PackedBytes image)
       : install{window, stagePace, std::move(stageHook), std::make_shared<ImageUnpacking>(image)} {}
   SharedState(const SharedState&) = delete;
   SharedState& operator=(const SharedState&) = delete;

@@ -38,7 +38,7 @@ Status ImageUnpacking::result() {
 }
 
 void ImageUnpacking::unpack() {
-  // Nothing may leave a thread: decodeImage reports missing memory as a
+  // Nothing may leave a thread: decodePacked reports missing memory as a
   // status, and anything else unexpected ends as missing memory too.
   try {
     status_ = decode_(image_, bytes_);

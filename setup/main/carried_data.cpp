@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/resource_ids.h"
-#include "engine/image_decoding.h"
+#include "engine/packed_decoding.h"
 #include "main/carried_data.h"
 
 namespace vx {
@@ -26,8 +26,8 @@ std::span<const std::byte> resourceBytes(int id) {
 
 }  // namespace
 
-CarriedImage carriedApplicationImage() {
-  return carriedImageFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
+PackedBytes carriedApplicationImage() {
+  return packedBytesFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
 Made<std::string> carriedSetupPage() {
@@ -37,7 +37,7 @@ Made<std::string> carriedSetupPage() {
 Made<std::string> setupPageFrom(std::span<const std::byte> packed) {
   std::vector<std::byte> bytes;
   Made<std::string> page;
-  page.status = decodeImage(carriedImageFrom(packed), bytes);
+  page.status = decodePacked(packedBytesFrom(packed), bytes);
   if (page.status.ok())
     page.made.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return page;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_image.h"
-#include "engine/image_decoding.h"
+#include "common/packed_bytes.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
+#include "engine/packed_decoding.h"
 #include "support/build_paths.h"
 #include "support/install_context.h"
 #include "support/install_fixture.h"
@@ -179,7 +179,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
   };
 
   SUBCASE("started on its own thread, then asked twice") {
-    ImageUnpacking unpacking(carriedImageFrom(image.packed));
+    ImageUnpacking unpacking(packedBytesFrom(image.packed));
     unpacking.start();
     unpacking.start();
     REQUIRE(unpacking.result().ok());
@@ -189,7 +189,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     CHECK(same(unpacking.bytes()));
   }
   SUBCASE("never started: asking unpacks on the asking thread") {
-    ImageUnpacking unpacking(carriedImageFrom(image.packed));
+    ImageUnpacking unpacking(packedBytesFrom(image.packed));
     REQUIRE(unpacking.result().ok());
     CHECK(same(unpacking.bytes()));
   }
@@ -197,7 +197,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     std::vector<std::byte> damaged = image.packed;
     damaged[damaged.size() / 2] ^= std::byte{0x20};
     for (const std::vector<std::byte>* packed : {&image.packed, &damaged}) {
-      auto unpacking = std::make_unique<ImageUnpacking>(carriedImageFrom(*packed));
+      auto unpacking = std::make_unique<ImageUnpacking>(packedBytesFrom(*packed));
       unpacking->start();
       // A thread still running here would end the test program.
       CHECK_NOTHROW(unpacking.reset());
@@ -241,8 +241,8 @@ TEST_CASE(
     int decodes = 0;
     // The first unpacking fails as the case says; any later one is the real one.
     auto image = std::make_shared<ImageUnpacking>(
-        testImage(), [&](const CarriedImage& carried, std::vector<std::byte>& bytes) {
-          return ++decodes == 1 ? c.firstFailure : decodeImage(carried, bytes);
+        testImage(), [&](const PackedBytes& carried, std::vector<std::byte>& bytes) {
+          return ++decodes == 1 ? c.firstFailure : decodePacked(carried, bytes);
         });
     InstallContext context = testContext(recorder);
     context.image = image;

@@ -1,7 +1,7 @@
 #include <7zCrc.h>
 #include <Bra.h>
 
-#include "common/carried_image.h"
+#include "common/packed_bytes.h"
 #include "support/test_image.h"
 
 namespace vx::test {
@@ -71,8 +71,8 @@ void useCarried(std::vector<std::byte> packedBytes) {
   image() = Image{{}, std::move(packedBytes)};
 }
 
-CarriedImage testImage() {
-  return carriedImageFrom(image().packed);
+PackedBytes testImage() {
+  return packedBytesFrom(image().packed);
 }
 
 std::string carriedImageText() {

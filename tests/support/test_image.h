@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_image.h"
+#include "common/packed_bytes.h"
 
 namespace vx::test {
 
@@ -12,7 +12,7 @@ namespace vx::test {
 // context: packed here as the build packs it; the default is a small pattern
 // of a few kilobytes. A context made before useImage() or useCarried() views
 // the image it replaced.
-CarriedImage testImage();
+PackedBytes testImage();
 // Replaces the carried test image.
 void useImage(std::vector<std::byte> image);
 std::vector<std::byte> patternImage(size_t size);
