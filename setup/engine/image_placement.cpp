@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "common/file_info.h"
 #include "common/file_removal.h"
 #include "common/fresh_file.h"
 #include "common/handles.h"
-#include "common/path.h"
 #include "common/text.h"
 #include "engine/image_placement.h"
 
@@ -60,24 +58,6 @@ Status writeAll(const std::string& path, HANDLE file, std::span<const std::byte>
 }
 
 }  // namespace
-
-Status createFolder(const std::string& folder) {
-  if (isFolder(folder))
-    return Status::success();
-  std::string parent = parentPath(folder);
-  if (parent != cleanPath(folder) && parent != ".") {
-    Status made = createFolder(parent);
-    if (!made.ok())
-      return made;
-  }
-  if (CreateDirectoryW(toWide(folder).c_str(), nullptr))
-    return Status::success();
-  DWORD error = GetLastError();
-  // Another process may have made it meanwhile; a file of that name is no folder.
-  if (error == ERROR_ALREADY_EXISTS && isFolder(folder))
-    return Status::success();
-  return windowsFailure(folder, error);
-}
 
 Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFile& flush) {
   // A damaged image is found before the file is made: nothing of it is
