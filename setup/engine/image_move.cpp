@@ -56,24 +56,24 @@ void putBack(MoveSteps& steps, std::string& retired, const std::string& target) 
 // be left without a program: where the old executable is gone and its
 // retired copy cannot go back, the new image takes the name. The new image
 // stays as it is when nothing could take the name, as the one complete copy.
-void settleFailedMove(MoveSteps& steps, const std::string& fresh, const std::string& target,
+void settleFailedMove(MoveSteps& steps, const std::string& newImage, const std::string& target,
                       std::string& retired) {
   putBack(steps, retired, target);
   if (steps.present(target)) {
-    steps.remove(fresh);
+    steps.remove(newImage);
     return;
   }
-  steps.rename(fresh, target);
+  steps.rename(newImage, target);
 }
 
 }  // namespace
 
-bool moveIntoPlace(const std::string& fresh, const std::string& target, MoveSteps& steps) {
+bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps) {
   std::string retired;  // the copy this loop last moved out of the way
   for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
-    if (steps.replace(fresh, target))
+    if (steps.replace(newImage, target))
       return true;
-    if (!steps.movable(fresh)) {
+    if (!steps.movable(newImage)) {
       // The new image is the obstacle: the old executable keeps its place.
       putBack(steps, retired, target);
     } else {
@@ -86,13 +86,13 @@ bool moveIntoPlace(const std::string& fresh, const std::string& target, MoveStep
     }
     steps.pause();
   }
-  settleFailedMove(steps, fresh, target, retired);
+  settleFailedMove(steps, newImage, target, retired);
   return false;
 }
 
-bool moveIntoPlace(const std::string& fresh, const std::string& target, const FileMove& move) {
+bool moveIntoPlace(const std::string& newImage, const std::string& target, const FileMove& move) {
   SystemMoveSteps steps(move);
-  return moveIntoPlace(fresh, target, steps);
+  return moveIntoPlace(newImage, target, steps);
 }
 
 }  // namespace vx

@@ -17,12 +17,12 @@ constexpr std::size_t kPieceBytes = 1024 * 1024;
 
 // The new image's file while it is written: removed again unless every
 // byte arrived.
-class FreshFile {
+class NewImageFile {
  public:
-  explicit FreshFile(const std::string& path) : path_(toWide(path)) {}
-  FreshFile(const FreshFile&) = delete;
-  FreshFile& operator=(const FreshFile&) = delete;
-  ~FreshFile() {
+  explicit NewImageFile(const std::string& path) : path_(toWide(path)) {}
+  NewImageFile(const NewImageFile&) = delete;
+  NewImageFile& operator=(const NewImageFile&) = delete;
+  ~NewImageFile() {
     if (complete_)
       return;
     file_.reset();
@@ -64,20 +64,20 @@ Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFil
   // written, and nothing is left for the move to take.
   if (const Status& unpacked = image.result(); !unpacked.ok())
     return unpacked;
-  FreshFile fresh(path);
-  if (Status created = fresh.create(); !created.ok())
+  NewImageFile file(path);
+  if (Status created = file.create(); !created.ok())
     return created;
   std::span<const std::byte> bytes = image.bytes();
   for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
     std::span<const std::byte> piece = bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at));
-    if (Status written = writeAll(path, fresh.handle(), piece); !written.ok())
+    if (Status written = writeAll(path, file.handle(), piece); !written.ok())
       return written;
   }
-  if (!flush(fresh.handle())) {
+  if (!flush(file.handle())) {
     DWORD error = GetLastError();
     return windowsFailure(path, error);
   }
-  fresh.completed();
+  file.completed();
   return Status::success();
 }
 

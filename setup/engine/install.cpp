@@ -70,11 +70,11 @@ Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
 }
 
 Status placeExecutable(const std::string& executable, ImageUnpacking& image) {
-  std::string fresh = executable + ".neu";
-  Status written = writeImage(fresh, image);
+  std::string newImage = executable + ".neu";
+  Status written = writeImage(newImage, image);
   if (!written.ok())
     return stageFailure(kExecutableNotWritten, {written.message()}, written);
-  if (!moveIntoPlace(fresh, executable))
+  if (!moveIntoPlace(newImage, executable))
     return Status::failure(std::string(kOldVersionLocked.text));
   return Status::success();
 }
