@@ -25,7 +25,7 @@ class SystemMoveSteps final : public MoveSteps {
   }
   bool remove(const std::string& path) override { return DeleteFileW(toWide(path).c_str()) != 0; }
   // A file that has vanished (a scanner's quarantine) or that another
-  // process holds against deletion makes every move fail, however the old
+  // process holds against deletion makes every move fail, however the previous
   // executable is dealt with.
   bool movable(const std::string& path) override {
     FileHandle file(CreateFileW(toWide(path).c_str(), GENERIC_READ | DELETE,
@@ -53,7 +53,7 @@ void putBack(MoveSteps& steps, std::string& retired, const std::string& target) 
 }
 
 // Every attempt failed. The installation reports that, but the user must not
-// be left without a program: where the old executable is gone and its
+// be left without a program: where the previous executable is gone and its
 // retired copy cannot go back, the new image takes the name. The new image
 // stays as it is when nothing could take the name, as the one complete copy.
 void settleFailedMove(MoveSteps& steps, const std::string& newImage, const std::string& target,
@@ -74,7 +74,7 @@ bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveS
     if (steps.replace(newImage, target))
       return true;
     if (!steps.movable(newImage)) {
-      // The new image is the obstacle: the old executable keeps its place.
+      // The new image is the obstacle: the previous executable keeps its place.
       putBack(steps, retired, target);
     } else {
       steps.remove(target);

@@ -29,12 +29,12 @@ class MoveSteps {
 };
 
 // Moves `newImage` onto `target` in up to ten attempts, 400 ms apart. After a
-// failed attempt the old file is deleted if it can be and, from the third
+// failed attempt the previous file is deleted if it can be and, from the third
 // attempt on, retired under a new name if it cannot, which frees the name
 // while a running copy keeps its file. Neither happens when `newImage` itself
 // is gone or held by another process. False when every attempt failed; the
 // target's name then holds one complete executable wherever that can be
-// arranged: the old one if it is still there or a copy this loop retired
+// arranged: the previous one if it is still there or a copy this loop retired
 // can go back, otherwise the new image. `newImage` is removed only when it is
 // not needed for that.
 bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps);

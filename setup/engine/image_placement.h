@@ -1,6 +1,6 @@
 #pragma once
 // Putting the application's executable in place: the new image beside the
-// old one (image_move.h moves it onto the old one's name).
+// previous one (image_move.h moves it onto the previous one's name).
 #include <windows.h>
 
 #include <functional>

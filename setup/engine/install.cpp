@@ -75,7 +75,7 @@ Status placeExecutable(const std::string& executable, ImageUnpacking& image) {
   if (!written.ok())
     return stageFailure(kExecutableNotWritten, {written.message()}, written);
   if (!moveIntoPlace(newImage, executable))
-    return Status::failure(std::string(kOldVersionLocked.text));
+    return Status::failure(std::string(kPreviousVersionLocked.text));
   return Status::success();
 }
 

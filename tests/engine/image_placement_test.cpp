@@ -127,7 +127,7 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
   struct Case {
     const char* name;
     Source source;
-    bool oldRunning;  // through a hard link: it can be renamed, not deleted or replaced
+    bool previousRunning;  // through a hard link: it can be renamed, not deleted or replaced
   };
   const Case cases[] = {
       {"gone from the start, old one idle", Source::GoneFromStart, false},
@@ -141,9 +141,9 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
     std::string folder = temp / "VANTORIX";
     makeDirectory(folder);
     std::string exe = copyStandIn(folder, "VANTORIX.exe");
-    std::string old = readFile(exe);
+    std::string previous = readFile(exe);
     std::optional<RunningProgram> holder;
-    if (c.oldRunning) {
+    if (c.previousRunning) {
       std::string link = folder + "\\holder.exe";
       REQUIRE(CreateHardLinkW(toWide(link).c_str(), toWide(exe).c_str(), nullptr));
       holder.emplace(link);
@@ -183,7 +183,7 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
     bool kept = exists(exe);
     CHECK(kept);
     if (kept) {
-      CHECK(readFile(exe) == old);
+      CHECK(readFile(exe) == previous);
       RunningProgram again(exe);
       CHECK(again.running());
     }
