@@ -14,15 +14,15 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/event_recorder.h"
-#include "support/fake_call_host.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/event_recorder.h"
+#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

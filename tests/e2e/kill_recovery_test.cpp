@@ -11,13 +11,13 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/expected_uninstall_entry.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

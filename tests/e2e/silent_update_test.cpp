@@ -7,11 +7,11 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/install_fixture.h"
-#include "support/message_box.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/message_box.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -9,9 +9,9 @@
 
 #include "engine/autostart.h"
 #include "engine/install.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -16,12 +16,12 @@
 #include "common/carried_image.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
-#include "support/build_paths.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
-#include "support/test_image.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;

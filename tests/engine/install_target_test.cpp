@@ -7,14 +7,14 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "support/expected_uninstall_entry.h"
 #include "support/fake_powershell.h"
 #include "support/fake_powershell_record.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/test_image.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -7,9 +7,9 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/installed_state.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

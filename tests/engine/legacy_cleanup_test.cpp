@@ -7,9 +7,9 @@
 #include "common/known_folders.h"
 #include "common/text.h"
 #include "engine/legacy_cleanup.h"
-#include "support/child_process.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/verification.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -17,9 +17,9 @@
 #include "common/text.h"
 #include "gate/runtime_detection.h"
 #include "host/runtime_loader.h"
-#include "support/runtime_copies.h"
-#include "support/runtime_registrations.h"
-#include "support/scoped_environment.h"
+#include "support/fixtures/runtime_copies.h"
+#include "support/fixtures/runtime_registrations.h"
+#include "support/fixtures/scoped_environment.h"
 
 using namespace vx;
 using namespace vx::test;

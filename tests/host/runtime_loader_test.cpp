@@ -11,12 +11,12 @@
 #include "common/text.h"
 #include "common/webview2_registration.h"
 #include "host/runtime_loader.h"
-#include "support/build_paths.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/runtime_copies.h"
+#include "support/fixtures/runtime_registrations.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 #include "support/probe_webview2_runtime_record.h"
-#include "support/runtime_copies.h"
-#include "support/runtime_registrations.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -16,13 +16,13 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/known_folder.h"
-#include "support/process_window.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/known_folder.h"
+#include "support/fixtures/process_window.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 namespace {
 

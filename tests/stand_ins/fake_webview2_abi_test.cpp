@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "support/fake_webview2_runtime/webview2_abi.h"
-#include "support/vtable_slot.h"
+#include "support/fixtures/vtable_slot.h"
 
 namespace abi = vx::fake_webview2::abi;
 

@@ -14,7 +14,7 @@
 #include <shellapi.h>
 #include <string>
 
-#include "support/utf_text.h"
+#include "support/fixtures/utf_text.h"
 
 namespace {
 

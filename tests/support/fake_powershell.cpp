@@ -16,7 +16,7 @@
 
 #include "common/handles.h"
 #include "support/fake_powershell.h"
-#include "utf_text.h"
+#include "support/fixtures/utf_text.h"
 
 namespace fake = vx::test::fake_ps;
 using nlohmann::json;

@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "known_folder.h"
-#include "utf_text.h"
+#include "support/fixtures/known_folder.h"
+#include "support/fixtures/utf_text.h"
 
 using nlohmann::json;
 

@@ -11,7 +11,7 @@
 #include "common/handles.h"
 #include "gate/runtime_gate.h"
 #include "main/gate_dialogs.h"
-#include "support/utf_text.h"
+#include "support/fixtures/utf_text.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {

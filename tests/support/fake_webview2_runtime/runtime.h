@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "utf_text.h"
+#include "support/fixtures/utf_text.h"
 
 namespace vx::fake_webview2 {
 
