@@ -13,8 +13,8 @@
 #include "common/handles.h"
 #include "common/process.h"
 #include "common/text.h"
-#include "support/fake_powershell.h"
-#include "support/fake_powershell_record.h"
+#include "support/fakes/powershell.h"
+#include "support/fakes/powershell_record.h"
 #include "support/fixtures/scoped_environment.h"
 #include "support/fixtures/temp_dir.h"
 

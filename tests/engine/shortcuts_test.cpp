@@ -16,7 +16,7 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/shortcuts.h"
-#include "support/fake_powershell.h"
+#include "support/fakes/powershell.h"
 #include "support/fixtures/install_context.h"
 #include "support/fixtures/install_fixture.h"
 #include "support/fixtures/scoped_environment.h"

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "common/handles.h"
-#include "fake_webview2_runtime/controller.h"
-#include "fake_webview2_runtime/report.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/controller.h"
+#include "support/fakes/webview2_runtime/report.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
 
 namespace vx::fake_webview2 {
 

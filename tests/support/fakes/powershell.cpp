@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "support/fake_powershell.h"
+#include "support/fakes/powershell.h"
 #include "support/fixtures/utf_text.h"
 
 namespace fake = vx::test::fake_ps;

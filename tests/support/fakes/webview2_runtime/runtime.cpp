@@ -1,10 +1,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "fake_webview2_runtime/dispatcher.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/webview2_abi.h"
-#include "fake_webview2_runtime/wire.h"
+#include "support/fakes/webview2_runtime/dispatcher.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/wire.h"
 
 namespace vx::fake_webview2 {
 

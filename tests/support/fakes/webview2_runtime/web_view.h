@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "fake_webview2_runtime/handler_list.h"
-#include "fake_webview2_runtime/runtime_object.h"
-#include "fake_webview2_runtime/session.h"
-#include "fake_webview2_runtime/settings.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/handler_list.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/settings.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace vx::fake_webview2 {
 

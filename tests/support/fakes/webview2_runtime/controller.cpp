@@ -2,10 +2,10 @@
 #include <cmath>
 #include <set>
 
-#include "fake_webview2_runtime/browser_process.h"
-#include "fake_webview2_runtime/controller.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/window_facts.h"
+#include "support/fakes/webview2_runtime/browser_process.h"
+#include "support/fakes/webview2_runtime/controller.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/window_facts.h"
 
 namespace vx::fake_webview2 {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "fake_webview2_runtime/dispatcher.h"
-#include "fake_webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/dispatcher.h"
+#include "support/fakes/webview2_runtime/runtime.h"
 
 namespace vx::fake_webview2 {
 

@@ -1,10 +1,10 @@
-#include "fake_webview2_runtime/browser_process.h"
-#include "fake_webview2_runtime/clock.h"
-#include "fake_webview2_runtime/controller.h"
-#include "fake_webview2_runtime/environment.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/session.h"
-#include "fake_webview2_runtime/window_facts.h"
+#include "support/fakes/webview2_runtime/browser_process.h"
+#include "support/fakes/webview2_runtime/clock.h"
+#include "support/fakes/webview2_runtime/controller.h"
+#include "support/fakes/webview2_runtime/environment.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/window_facts.h"
 
 namespace vx::fake_webview2 {
 

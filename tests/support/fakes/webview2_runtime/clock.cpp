@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "fake_webview2_runtime/clock.h"
+#include "support/fakes/webview2_runtime/clock.h"
 
 namespace vx::fake_webview2 {
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/settings.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/settings.h"
 
 namespace vx::fake_webview2 {
 

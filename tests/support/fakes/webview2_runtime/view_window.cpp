@@ -2,8 +2,8 @@
 
 #include <windowsx.h>
 
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/view_window.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/view_window.h"
 
 namespace vx::fake_webview2 {
 

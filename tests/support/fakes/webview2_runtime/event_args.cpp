@@ -1,6 +1,6 @@
-#include "fake_webview2_runtime/event_args.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/event_args.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/session.h"
 
 namespace vx::fake_webview2 {
 

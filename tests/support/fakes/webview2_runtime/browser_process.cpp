@@ -1,6 +1,6 @@
 #include "common/handles.h"
-#include "fake_webview2_runtime/browser_process.h"
-#include "fake_webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/browser_process.h"
+#include "support/fakes/webview2_runtime/runtime.h"
 
 namespace vx::fake_webview2 {
 

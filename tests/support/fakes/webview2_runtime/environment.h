@@ -1,9 +1,9 @@
 #pragma once
 // The environment: makes controllers for the host's windows. Creation and its
 // failure mode are the test's to choose (VX_TEST_RUNTIME_FAIL=controller).
-#include "fake_webview2_runtime/handler_list.h"
-#include "fake_webview2_runtime/runtime_object.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/handler_list.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace vx::fake_webview2 {
 

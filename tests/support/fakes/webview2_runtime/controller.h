@@ -16,12 +16,12 @@
 #include <memory>
 #include <optional>
 
-#include "fake_webview2_runtime/handler_list.h"
-#include "fake_webview2_runtime/runtime_object.h"
-#include "fake_webview2_runtime/session.h"
-#include "fake_webview2_runtime/view_window.h"
-#include "fake_webview2_runtime/web_view.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/handler_list.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/view_window.h"
+#include "support/fakes/webview2_runtime/web_view.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace vx::fake_webview2 {
 

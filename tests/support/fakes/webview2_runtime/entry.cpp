@@ -5,15 +5,15 @@
 #include <objbase.h>
 #include <string>
 
-#include "fake_webview2_runtime/browser_process.h"
-#include "fake_webview2_runtime/clock.h"
-#include "fake_webview2_runtime/dispatcher.h"
-#include "fake_webview2_runtime/environment.h"
-#include "fake_webview2_runtime/harness_messages.h"
-#include "fake_webview2_runtime/report.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/session.h"
-#include "fake_webview2_runtime/wire.h"
+#include "support/fakes/webview2_runtime/browser_process.h"
+#include "support/fakes/webview2_runtime/clock.h"
+#include "support/fakes/webview2_runtime/dispatcher.h"
+#include "support/fakes/webview2_runtime/environment.h"
+#include "support/fakes/webview2_runtime/harness_messages.h"
+#include "support/fakes/webview2_runtime/report.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/wire.h"
 
 namespace vx::fake_webview2 {
 

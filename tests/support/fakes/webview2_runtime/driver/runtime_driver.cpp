@@ -22,7 +22,7 @@
 #include <type_traits>
 
 #include "common/handles.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace abi = vx::fake_webview2::abi;
 using vx::ComPtr;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "fake_webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/runtime.h"
 
 namespace vx::fake_webview2 {
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <ws2tcpip.h>
 
-#include "fake_webview2_runtime/wire.h"
+#include "support/fakes/webview2_runtime/wire.h"
 
 namespace vx::fake_webview2 {
 

@@ -2,7 +2,7 @@
 // What a user would see of the host's window, as JSON for the records.
 #include <windows.h>
 
-#include "fake_webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/runtime.h"
 
 namespace vx::fake_webview2 {
 

@@ -3,8 +3,8 @@
 // them borrowed inside Invoke; one it keeps must be AddRef'd (and released).
 #include <string>
 
-#include "fake_webview2_runtime/runtime_object.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace vx::fake_webview2 {
 

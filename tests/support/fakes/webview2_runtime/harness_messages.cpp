@@ -2,11 +2,11 @@
 #include <optional>
 #include <vector>
 
-#include "fake_webview2_runtime/controller.h"
-#include "fake_webview2_runtime/harness_messages.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/web_view.h"
-#include "fake_webview2_runtime/window_facts.h"
+#include "support/fakes/webview2_runtime/controller.h"
+#include "support/fakes/webview2_runtime/harness_messages.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/web_view.h"
+#include "support/fakes/webview2_runtime/window_facts.h"
 
 namespace vx::fake_webview2 {
 

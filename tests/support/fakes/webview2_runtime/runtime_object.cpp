@@ -1,8 +1,8 @@
 #include <map>
 #include <mutex>
 
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
 
 namespace vx::fake_webview2 {
 

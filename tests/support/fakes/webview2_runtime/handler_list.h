@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/runtime_object.h"
-#include "fake_webview2_runtime/webview2_abi.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/runtime_object.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
 
 namespace vx::fake_webview2 {
 

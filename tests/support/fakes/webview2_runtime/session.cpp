@@ -1,9 +1,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "fake_webview2_runtime/handler_list.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/session.h"
+#include "support/fakes/webview2_runtime/handler_list.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/session.h"
 
 namespace vx::fake_webview2 {
 

@@ -1,8 +1,8 @@
-#include "fake_webview2_runtime/browser_process.h"
-#include "fake_webview2_runtime/clock.h"
-#include "fake_webview2_runtime/event_args.h"
-#include "fake_webview2_runtime/runtime.h"
-#include "fake_webview2_runtime/web_view.h"
+#include "support/fakes/webview2_runtime/browser_process.h"
+#include "support/fakes/webview2_runtime/clock.h"
+#include "support/fakes/webview2_runtime/event_args.h"
+#include "support/fakes/webview2_runtime/runtime.h"
+#include "support/fakes/webview2_runtime/web_view.h"
 
 namespace vx::fake_webview2 {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "fake_webview2_runtime/window_facts.h"
+#include "support/fakes/webview2_runtime/window_facts.h"
 
 namespace vx::fake_webview2 {
 
