@@ -3,7 +3,7 @@
 // browser runtime, Microsoft's link answered by a local HTTPS server whose
 // test authority the prefix trusts, and the gate's boxes answered as a user
 // would. Stalling servers are tried through the gate on its own with a time
-// limit of seconds (tests/support/probe_gate.cpp).
+// limit of seconds (tests/support/probes/gate.cpp).
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import {

@@ -1,7 +1,7 @@
 // Which runtime the built-in loader starts, by the runtimes' registrations,
 // an administrator's policies and the user's environment: each state set up
 // in the test prefix's real registry, with copies of the probe runtime
-// (tests/support/probe_webview2_runtime.cpp) as the runtimes, and started
+// (tests/support/probes/webview2_runtime.cpp) as the runtimes, and started
 // through the real loader. The runtime gate must give the same answer for
 // each state: a runtime to start, or none.
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The built-in loader against the real registry of the test prefix and the
-// probe runtime (tests/support/probe_webview2_runtime.cpp), a browser DLL of ours that
+// probe runtime (tests/support/probes/webview2_runtime.cpp), a browser DLL of ours that
 // records how it was called and reports back later, as the runtime does.
 #include <windows.h>
 
@@ -16,7 +16,7 @@
 #include "support/fixtures/runtime_registrations.h"
 #include "support/fixtures/scoped_environment.h"
 #include "support/fixtures/temp_dir.h"
-#include "support/probe_webview2_runtime_record.h"
+#include "support/probes/webview2_runtime_record.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -1,5 +1,5 @@
 // What a Wine prefix holds and runs, as the end-to-end tests check it: our
-// probe program (tests/support/probe_e2e.cpp) answers from inside the prefix
+// probe program (tests/support/probes/e2e.cpp) answers from inside the prefix
 // in JSON, so registry types, process image paths and window texts arrive
 // exactly as Windows programs see them.
 import { spawn } from "node:child_process";

@@ -10,7 +10,7 @@
 #include <objbase.h>
 #include <string>
 
-#include "support/probe_webview2_runtime_record.h"
+#include "support/probes/webview2_runtime_record.h"
 
 extern "C" __declspec(dllimport) const wchar_t* probeRuntimeVersion();
 

@@ -3,7 +3,7 @@
 // loader lets a runtime resolve its dependencies from there.
 #include <windows.h>
 
-#include "support/probe_webview2_runtime_record.h"
+#include "support/probes/webview2_runtime_record.h"
 
 extern "C" __declspec(dllexport) const wchar_t* probeRuntimeVersion() {
   return vx::test::kProbeVersion;

@@ -1,5 +1,5 @@
 #pragma once
-// What the probe runtime (probe_webview2_runtime.cpp) saw of the loader's calls, read
+// What the probe runtime (webview2_runtime.cpp) saw of the loader's calls, read
 // by tests through its export probeRecord. Behaviour is chosen per call by the
 // environment variable VX_PROBE_RUNTIME, a list of words:
 //   refuse=<n>       the first n calls since probeReset return E_UNEXPECTED;
