@@ -47,7 +47,7 @@ image=$build/setup/image/VANTORIX.exe
 if [ "$payload" = yes ]; then
   padded=$build/bench-payload-image/VANTORIX.exe
   mkdir -p "$(dirname "$padded")"
-  python3 tests/support/pad_image.py "$image" "$(command -v cmake)" 9009152 "$padded.new"
+  python3 tests/support/test_builds/pad_image.py "$image" "$(command -v cmake)" 9009152 "$padded.new"
   # Unchanged bytes keep their time stamp, so the second build stays as it is.
   cmp -s "$padded.new" "$padded" && rm "$padded.new" || mv "$padded.new" "$padded"
   image=$padded

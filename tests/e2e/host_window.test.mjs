@@ -1,4 +1,4 @@
-// The setup window on its own (tests/support/window_host.cpp) with the test
+// The setup window on its own (tests/support/test_builds/window_host.cpp) with the test
 // browser runtime: bound functions as the page sees them, work posted from
 // several threads, a close held back, the window's own navigation only, and
 // a clean end.
