@@ -3,7 +3,7 @@
 // shortcuts, the autostart value, and whether the application runs.
 import { existsSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { windowsPath } from "../tests/support/wine-prefix.mjs";
+import { windowsPath } from "../tests/support/wine/wine-prefix.mjs";
 
 const HKCU = "HKEY_CURRENT_USER";
 const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
@@ -140,7 +140,7 @@ function show(value) {
 
 /**
  * The report's lines for what the setup program installed in the prefix.
- * @param {import("../tests/support/wine-prefix.mjs").WinePrefix} prefix
+ * @param {import("../tests/support/wine/wine-prefix.mjs").WinePrefix} prefix
  * @returns {Promise<string[]>}
  */
 export async function installedReport(prefix) {

@@ -3,14 +3,14 @@
 // application, as the checklist then says.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { RUN_KEY, registryKeys } from "../support/e2e-prefix-state.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { RUN_KEY, registryKeys } from "../support/wine/prefix-state.mjs";
 import {
   checklist,
   expectCleanEnd,
   openSetup,
   setupPrefixPerFile,
-} from "../support/e2e-session.mjs";
+} from "../support/harness/e2e-session.mjs";
 
 await ownDisplay();
 

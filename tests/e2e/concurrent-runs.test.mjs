@@ -14,14 +14,14 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   endPrograms,
   poll,
   prefixState,
   processesNamed,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -30,8 +30,8 @@ import {
   fakePowerShell,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine-prefix.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 

@@ -16,7 +16,7 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
@@ -26,7 +26,7 @@ import {
   prefixState,
   processesNamed,
   registryKeys,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -34,9 +34,9 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
-import { windowsPath } from "../support/wine-prefix.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
+import { windowsPath } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 

@@ -5,11 +5,15 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { poll } from "../support/e2e-prefix-state.mjs";
-import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
-import { expectWindowAsAsked } from "../support/host-window.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { poll } from "../support/wine/prefix-state.mjs";
+import { expectRuntimeLeftClean } from "../support/harness/e2e-session.mjs";
+import { expectWindowAsAsked } from "../support/harness/host-window.mjs";
+import {
+  buildDir,
+  createTestPrefix,
+  startRuntimeHarness,
+} from "../support/harness/host-harness.mjs";
 
 await ownDisplay();
 

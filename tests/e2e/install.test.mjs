@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { appendFileSync, readFileSync } from "node:fs";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
@@ -12,7 +12,7 @@ import {
   endPrograms,
   poll,
   registryKeys,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -20,8 +20,8 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
 

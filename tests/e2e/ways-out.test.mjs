@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   RUN_KEY,
   UNINSTALL_KEY,
@@ -19,7 +19,7 @@ import {
   recordInstallation,
   registryKeys,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
 import {
   IMAGE_FILE,
   applicationImage,
@@ -29,9 +29,9 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { buildDir } from "../support/host-harness.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { buildDir } from "../support/harness/host-harness.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
 

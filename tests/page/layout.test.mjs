@@ -1,7 +1,7 @@
 // The page in its 800 × 560 window: nothing scrolls, nothing spills, one pane.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { FRESH, emit, launchBrowser, openPage } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

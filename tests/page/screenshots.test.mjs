@@ -12,7 +12,7 @@ import {
   launchBrowser,
   openPage,
   visiblePanes,
-} from "../support/page-harness.mjs";
+} from "../support/page/page-harness.mjs";
 
 const outDir = join(
   dirname(fileURLToPath(import.meta.url)),

@@ -1,5 +1,5 @@
 // Debian's Chromium for the harnesses' pages.
-import { launchBrowser } from "../page-harness.mjs";
+import { launchBrowser } from "../../page/page-harness.mjs";
 
 // Starting Chromium costs more than three seconds of processor time: the
 // harnesses of one process (one test file) take turns with one browser,

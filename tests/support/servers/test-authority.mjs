@@ -6,7 +6,7 @@ import { execFile, spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { buildDir, windowsPath } from "./wine-prefix.mjs";
+import { buildDir, windowsPath } from "../wine/wine-prefix.mjs";
 
 const run = promisify(execFile);
 

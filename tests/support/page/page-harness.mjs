@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
 const pageDir = join(root, "setup", "page");
 
 // The tests' own website, assembled into the page as the build assembles its
@@ -135,7 +135,7 @@ export async function launchBrowser(options = {}) {
   return browser;
 }
 
-const hostScript = readFileSync(join(root, "tests", "support", "page-host.js"), "utf8");
+const hostScript = readFileSync(join(root, "tests", "support", "page", "page-host.js"), "utf8");
 
 function environmentScript({ lang, stored, storage }) {
   const lines = [

@@ -1,7 +1,7 @@
 // The page: what the host asks of the browser control, carried out in
 // Chromium one step at a time, in the order the host asked for it, and
 // pictures of it for the Wine window and for the tests.
-import { decodePng } from "../png.mjs";
+import { decodePng } from "../../display/png.mjs";
 import { leaseBrowser, ownBrowser } from "./browser.mjs";
 import { DOCUMENT_URL } from "./routing.mjs";
 

@@ -20,7 +20,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..");
 
 /** The build folder: VX_BUILD_DIR, else <repo>/build. */
 export const buildDir = resolve(process.env.VX_BUILD_DIR || join(root, "build"));
@@ -36,7 +36,7 @@ export function windowsPath(unixPath) {
   return `Z:${resolve(unixPath).replaceAll("/", "\\")}`;
 }
 
-const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine-template.sh");
+const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine", "wine-template.sh");
 
 /**
  * Creates a fresh prefix, a copy of the build's template prefix, with its Wine

@@ -3,7 +3,7 @@
 // program under Wine, connects here over loopback and relays what the host
 // asks of the browser control; this harness carries it out in Debian's
 // Chromium through playwright-core and reports back. Its jobs, one file each
-// in host-harness/: the line to the DLL (wire.mjs, which also lists the
+// in host/: the line to the DLL (wire.mjs, which also lists the
 // messages), the page work (page-relay.mjs, with the shared browser of
 // browser.mjs), the page's requests (routing.mjs) and the window commands
 // (window-commands.mjs). Here: starting programs pointed at the harness, and
@@ -12,14 +12,14 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { pageRelay } from "./host-harness/page-relay.mjs";
-import { routing } from "./host-harness/routing.mjs";
-import { windowCommands } from "./host-harness/window-commands.mjs";
-import { wire } from "./host-harness/wire.mjs";
-import { SETUP_PROGRAM, windowsPath } from "./wine-prefix.mjs";
+import { pageRelay } from "./host/page-relay.mjs";
+import { routing } from "./host/routing.mjs";
+import { windowCommands } from "./host/window-commands.mjs";
+import { wire } from "./host/wire.mjs";
+import { SETUP_PROGRAM, windowsPath } from "../wine/wine-prefix.mjs";
 
-export { DOCUMENT_URL } from "./host-harness/routing.mjs";
-export { SETUP_PROGRAM, buildDir, createTestPrefix, windowsPath } from "./wine-prefix.mjs";
+export { DOCUMENT_URL } from "./host/routing.mjs";
+export { SETUP_PROGRAM, buildDir, createTestPrefix, windowsPath } from "../wine/wine-prefix.mjs";
 
 /**
  * Starts a harness: a TCP server on 127.0.0.1 for the fake runtime, and
@@ -85,7 +85,7 @@ export class RuntimeHarness {
 
   /**
    * Runs the real VANTORIX-Setup.exe of the build in the prefix.
-   * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+   * @param {import("../wine/wine-prefix.mjs").WinePrefix} prefix
    * @param {RunOptions} [options]
    * @returns {Run} exited resolves with the exit status once the process ended
    */

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before } from "node:test";
-import { knownFolders } from "./e2e-prefix-state.mjs";
+import { knownFolders } from "../wine/prefix-state.mjs";
 import {
   SETUP_PROGRAM,
   buildDir,
@@ -82,7 +82,7 @@ export function fakePowerShell(variables = {}) {
  * Starts the setup program with a harness of its own (closed after the test)
  * and waits until its page has loaded and shows the host's setup information.
  * @param {import("node:test").TestContext} t
- * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ * @param {import("../wine/wine-prefix.mjs").WinePrefix} prefix
  * @param {{ env?: object, args?: string[], fail?: string, cwd?: string, program?: string }} [options]
  *   env comes on top of fakePowerShell(); cwd is the program's current folder;
  *   program (a Unix path) runs in place of the build's setup program

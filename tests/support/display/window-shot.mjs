@@ -75,7 +75,7 @@ function mismatches(display, origin, frame) {
  * Takes a screenshot of the page once its pane has settled, paints exactly
  * that picture into the Wine window, and waits until the display shows it in
  * the window's client area.
- * @param {import("./host-harness.mjs").RuntimeHarness} harness
+ * @param {import("../harness/host-harness.mjs").RuntimeHarness} harness
  * @param {{ timeout?: number }} [options] milliseconds to wait for the paint
  * @returns {Promise<{ page: Buffer, frame, window, display, shot }>} page: the
  *   page's PNG; frame: it decoded; window: the window's facts; display: the

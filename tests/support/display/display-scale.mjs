@@ -4,8 +4,8 @@
 // a user would click.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { PROBE, probe } from "./e2e-prefix-state.mjs";
-import { expectCleanEnd } from "./e2e-session.mjs";
+import { PROBE, probe } from "../wine/prefix-state.mjs";
+import { expectCleanEnd } from "../harness/e2e-session.mjs";
 
 /** The display scales Windows offers a laptop, as Wine takes them (LogPixels). */
 export const DISPLAY_SCALES = [
@@ -19,7 +19,7 @@ export const DISPLAY_SCALES = [
  * Sets the prefix's display scale. Wine reads HKCU\Control Panel\Desktop
  * LogPixels when a program starts: programs started afterwards have it,
  * without wineboot or a restart of the prefix's Wine server.
- * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ * @param {import("../wine/wine-prefix.mjs").WinePrefix} prefix
  * @param {number} dpi 96 for 100 %, 120, 144, 192 for 125, 150, 200 %
  */
 export async function setDisplayScale(prefix, dpi) {
@@ -84,7 +84,7 @@ export async function clickScreen(prefix, x, y) {
 /**
  * Clicks the middle of an element of the page as a user would: on the screen,
  * at the device pixel of the setup window that shows it.
- * @param {import("./host-harness.mjs").RuntimeHarness} harness
+ * @param {import("../harness/host-harness.mjs").RuntimeHarness} harness
  * @param {import("playwright-core").Locator} element
  */
 export async function clickInWindow(prefix, harness, element) {

@@ -1,7 +1,7 @@
 // Accessibility checks of the setup page with axe-core, run inside the page
 // that the page harness opened.
 import { AxeBuilder } from "@axe-core/playwright";
-import { decodePng } from "./png.mjs";
+import { decodePng } from "../display/png.mjs";
 
 // The success criteria the page is held to.
 export const WCAG_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
