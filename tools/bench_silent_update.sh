@@ -24,7 +24,7 @@
 # run, so that both see the same machine load; its figures are printed with
 # the prefix before_.
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 source tools/build_steps.sh

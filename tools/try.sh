@@ -10,7 +10,7 @@
 #   tools/try.sh --silent   the silent update: installs into the prefix and starts
 #                           the application. Any arguments go to the program.
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 tools/setup.sh
 # Only what the try runs: the program, and for the interactive setup our fake

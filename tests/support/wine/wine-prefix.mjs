@@ -85,7 +85,7 @@ const ADDR_NO_RANDOMIZE = 0x0040000;
 /**
  * Every Wine program of the tests starts from a process laid out without
  * randomisation, which it inherits: with it, about one Wine start in two
- * thousand fails (tests/support/fixed-layout.sh says why). The npm scripts
+ * thousand fails (tools/fixed_layout.sh says why). The npm scripts
  * and tools/test.sh run the tests so; a file run by hand needs `setarch -R`.
  */
 function requireFixedLayout() {
