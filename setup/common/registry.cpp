@@ -44,4 +44,17 @@ std::string readText(HKEY key, std::string_view name) {
   return readTextValue(key, name).value_or(std::string());
 }
 
+std::optional<DWORD> readDwordValue(HKEY key, std::string_view name) {
+  if (!key)
+    return std::nullopt;
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegQueryValueExW(key, toWide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                       &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value)
+    return std::nullopt;
+  return value;
+}
+
 }  // namespace vx

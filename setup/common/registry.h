@@ -1,6 +1,7 @@
 #pragma once
 // Reading the registry. Keys that are only read are opened for querying
-// values alone; a value reads as text only when it is REG_SZ or REG_EXPAND_SZ.
+// values alone; a value reads as text only when it is REG_SZ or REG_EXPAND_SZ,
+// as a number only when it is REG_DWORD.
 #include <windows.h>
 
 #include <optional>
@@ -20,5 +21,9 @@ std::optional<std::string> readTextValue(HKEY key, std::string_view name);
 
 // Same, with every failure read as empty text.
 std::string readText(HKEY key, std::string_view name);
+
+// The value's number when it is a REG_DWORD; nothing when it is missing, of
+// another type or unreadable.
+std::optional<DWORD> readDwordValue(HKEY key, std::string_view name);
 
 }  // namespace vx

@@ -110,9 +110,10 @@ void BrowserControl::applySettings() {
     controller4->put_AllowExternalDrop(FALSE);
 }
 
-// The runtime would otherwise render at its monitor's scale and follow it,
-// while the window may be sized for a smaller scale (a screen too small for
-// the monitor's); one owner of the scale keeps window and page in step.
+// The runtime would otherwise render at its monitor's scale times the text
+// size and follow the monitor, while the window may be sized for a smaller
+// scale (a screen too small for it); one owner of the scale keeps window and
+// page in step.
 void BrowserControl::takeOverScale() {
   scaleControl_ = wv2::queryInterface<wv2::ICoreWebView2Controller3>(controller_.get());
   if (!scaleControl_)

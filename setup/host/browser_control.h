@@ -20,8 +20,9 @@ namespace vx {
 struct BrowserOptions {
   bool debug = false;  // developer tools, default context menus and browser keys
   std::string dataFolder;
-  // The display scale the window was sized for; where the runtime lets the
-  // host set it, the control renders at this scale from the start.
+  // The scale the window was sized for (the display's and the user's text
+  // size); where the runtime lets the host set it, the control renders at
+  // this scale from the start.
   double scale = 1.0;
   // A message the page posted, as JSON text; called on the window's thread
   // inside the runtime's callback, so it must not wait or pump.

@@ -96,6 +96,11 @@ Status WebviewWindow::open() {
       const RECT now = windowRect(window_.get());
       fit(now, options_.centred ? std::nullopt : std::optional<POINT>(POINT{now.left, now.top}));
     }
+  } else {
+    // The pool's thread only posts: the window's thread does the rest, and
+    // nothing reaches a window that has closed its mailbox.
+    textScaleWatch_ = std::make_unique<TextScaleWatch>(
+        [mailbox = mailbox_, this] { mailbox->postWork([this] { followTextScale(); }); });
   }
   if (options_.autoFocus)
     browser_->focus();
@@ -128,14 +133,33 @@ Status WebviewWindow::makeWindow() {
 // `reference` lies on: the top-left corner at `corner`, or centred on the
 // primary screen and kept inside the work area.
 void WebviewWindow::fit(const RECT& reference, std::optional<POINT> corner) {
-  const Placement placed =
-      placement(layout_, displayFacts(window_.get(), dpi_, reference), ownScale_, corner);
+  apply(placement(layout_, displayFacts(window_.get(), dpi_, reference), ownScale_, corner));
+}
+
+void WebviewWindow::apply(const Placement& placed) {
   scale_ = placed.scale;
   // The page gets its new scale before its new size: between the two it is
   // briefly laid out at another size either way.
   if (browser_ && ownScale_)
     browser_->setScale(scale_);
   placeWindow(window_.get(), placed, outerSize_);
+}
+
+// The user's text size may have changed: the window is resized for it where
+// it is, and moved only as far as needed to stay inside the work area.
+void WebviewWindow::followTextScale() {
+  if (textScaleWatch_)
+    textScaleWatch_->rearm();
+  if (!window_ || !ownScale_)
+    return;
+  const RECT now = windowRect(window_.get());
+  const DisplayFacts display = displayFacts(window_.get(), dpi_, now);
+  Placement placed = placement(layout_, display, ownScale_, POINT{now.left, now.top});
+  // Another value of the key changed, or a text size the room cannot take.
+  if (placed.scale == scale_)
+    return;
+  placed.corner = keptInside(placed.corner, placed.outer, display.work);
+  apply(placed);
 }
 
 LRESULT CALLBACK WebviewWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -294,6 +318,7 @@ void WebviewWindow::close() {
     return;
   closed_ = true;
   mailbox_->close();
+  textScaleWatch_.reset();
   DWORD process = browser_ ? browser_->close() : 0;
   browser_.reset();
   waitForBrowserExit(process);

@@ -18,8 +18,10 @@
 #include "common/status.h"
 #include "host/bound_function.h"
 #include "host/page_bridge.h"
+#include "host/text_scale_watch.h"
 #include "host/window_class.h"
 #include "host/window_mailbox.h"
+#include "host/window_placement.h"
 #include "host/window_rules.h"
 
 namespace vx {
@@ -35,7 +37,7 @@ struct WindowOptions {
   bool autoFocus = true;   // keyboard focus into the page whenever the window activates
   std::string title;
   // The page's size in CSS pixels; the client area is this times the
-  // window's display scale.
+  // window's scale (the display's and the user's text size).
   int width = 800;
   int height = 560;
   SizeHint sizeHint = SizeHint::None;  // the frame the window is made with
@@ -46,10 +48,11 @@ struct WindowOptions {
 class WebviewWindow final : public ScriptTarget {
  public:
   // Shows the window once, at its final size and place: its client area is
-  // the page's size times the display scale (smaller where the screen is too
-  // small and the runtime lets the host choose the scale), its top-left
-  // corner at half the difference between the primary screen and the client
-  // area, moved only to keep the window inside the work area. Returns once
+  // the page's size times the display scale and the user's text size
+  // (smaller where the screen is too small; the display scale alone where the
+  // runtime does not let the host choose the scale), its top-left corner at
+  // half the difference between the primary screen and the client area,
+  // moved only to keep the window inside the work area. Returns once
   // the browser control is ready. Failing, the status says which step failed
   // (the window, the browser environment, the controller) and with which code.
   static Made<std::unique_ptr<WebviewWindow>> create(const WindowOptions& options);
@@ -61,7 +64,7 @@ class WebviewWindow final : public ScriptTarget {
   HWND nativeHandle() const { return window_.get(); }
 
   // A page of width x height CSS pixels: the client area is that times the
-  // display scale, the top-left corner kept in place.
+  // window's scale, the top-left corner kept in place.
   void setSize(int width, int height, SizeHint hint);
 
   // Pages loaded afterwards have window[name] before their own scripts run:
@@ -118,6 +121,8 @@ class WebviewWindow final : public ScriptTarget {
   Status open();
   Status makeWindow();
   void fit(const RECT& reference, std::optional<POINT> corner);
+  void apply(const Placement& placed);
+  void followTextScale();
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void waitForBrowserExit(DWORD process);
@@ -126,6 +131,9 @@ class WebviewWindow final : public ScriptTarget {
   WindowClass class_;
   OwnedWindow window_;
   std::unique_ptr<BrowserControl> browser_;
+  // While the scale is ours: a change of the user's text size while the
+  // window is open resizes it as a change of display scale does.
+  std::unique_ptr<TextScaleWatch> textScaleWatch_;
   SIZE layout_;       // the page's size in CSS pixels
   UINT dpi_ = 96;     // the window's, as the system last told it
   double scale_ = 1;  // the scale the window was sized for, the page's too

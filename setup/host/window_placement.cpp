@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "host/display_metrics.h"
+#include "host/text_scale.h"
 #include "host/window_placement.h"
 
 namespace vx {
@@ -43,10 +44,15 @@ POINT keptInside(POINT origin, SIZE size, const RECT& area) {
           along(origin.y, size.cy, area.top, area.bottom)};
 }
 
+double wantedScale(const DisplayFacts& display, bool ownScale) {
+  const double scale = displayScale(display.dpi);
+  return ownScale ? scale * display.textScale : scale;
+}
+
 Placement placement(SIZE layout, const DisplayFacts& display, bool ownScale,
                     std::optional<POINT> corner) {
   const SIZE room{display.work.right - display.work.left, display.work.bottom - display.work.top};
-  const double wanted = displayScale(display.dpi);
+  const double wanted = wantedScale(display, ownScale);
   Placement placed;
   placed.scale = ownScale ? fittingScale(wanted, layout, display.frame, room) : wanted;
   placed.client = scaledSize(layout, placed.scale);
@@ -71,7 +77,8 @@ POINT firstCorner(SIZE layout, bool centred) {
 DisplayFacts displayFacts(HWND window, UINT dpi, const RECT& reference) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  return {dpi, frameSize(style, exStyle, dpi), workAreaNear(reference), primaryScreenSize()};
+  return {dpi, frameSize(style, exStyle, dpi), workAreaNear(reference), primaryScreenSize(),
+          userTextScale()};
 }
 
 void placeWindow(HWND window, const Placement& placed, SIZE& allowed) {

@@ -39,7 +39,14 @@ struct DisplayFacts {
   SIZE frame{};                        // what the window's frame adds at that DPI
   RECT work{};                         // the work area of the monitor it is placed on
   SIZE screen{};                       // the primary screen, where a new window is centred
+  double textScale = 1;                // the user's text size, 1 to 2.25
 };
+
+// The scale a page would be shown at, before the room decides: where the
+// scale is the window's to choose (`ownScale`), the display's times the
+// user's text size; otherwise the display's alone, which is what a runtime
+// that renders at its monitor's scale does.
+double wantedScale(const DisplayFacts& display, bool ownScale);
 
 // Where a window goes and how large it is.
 struct Placement {
@@ -50,10 +57,10 @@ struct Placement {
 };
 
 // The placement of a window showing a page of `layout` CSS pixels. Where the
-// scale is the window's to choose (`ownScale`), it is the display's, lowered
-// until the window fits the work area; otherwise the display's, whatever the
-// room. At `corner` when given (the place the system suggests for a new DPI,
-// or where the window already is); otherwise its client area is centred on
+// scale is the window's to choose (`ownScale`), it is the wanted one (the
+// display's times the text size), lowered until the window fits the work
+// area; otherwise the display's, whatever the room. At `corner` when given (the place the system
+// suggests for a new DPI, or where the window already is); otherwise its client area is centred on
 // the primary screen and the window moved only as far as needed to lie
 // inside the work area.
 Placement placement(SIZE layout, const DisplayFacts& display, bool ownScale,
@@ -71,7 +78,8 @@ POINT firstCorner(SIZE layout, bool centred);
 // What the system says about the display for `window` at `dpi`, placed on
 // the monitor that `reference` lies on most: the frame its current styles
 // take at that DPI (AdjustWindowRectExForDpi, or AdjustWindowRectEx on a
-// system without it), that monitor's work area and the primary screen.
+// system without it), that monitor's work area, the primary screen and the
+// user's text size.
 DisplayFacts displayFacts(HWND window, UINT dpi, const RECT& reference);
 
 // Moves and sizes `window` as `placed` says, then corrects its outer size

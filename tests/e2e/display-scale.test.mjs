@@ -13,6 +13,7 @@ import {
   DISPLAY_SCALES,
   clickInWindow,
   expectPaneInView,
+  expectWindowAt,
   inside,
   installByClicking,
   scaled,
@@ -28,34 +29,6 @@ import { captureWindow, framePixel, samePixel } from "../support/display/window-
 await ownDisplay({ width: 1920, height: 1200 });
 const shared = setupPrefixPerFile();
 const TITLE = "VANTORIX Setup";
-
-// The window at `scale`: the client area the page's size times the scale,
-// centred as the window always was (its top-left corner at half the
-// difference between screen and client area), moved only where that would
-// put part of it off the work area; the page 800 x 560.
-async function expectWindowAt(harness, page, scale) {
-  const window = await harness.windowState();
-  const client = scaled(scale);
-  assert.deepEqual(window.client, client);
-  const size = {
-    width: window.rect.right - window.rect.left,
-    height: window.rect.bottom - window.rect.top,
-  };
-  const work = window.workArea;
-  const centred = (screen, length, low, high, outer) =>
-    Math.max(low, Math.min(Math.trunc((screen - length) / 2), high - outer));
-  assert.deepEqual(
-    { left: window.rect.left, top: window.rect.top },
-    {
-      left: centred(window.screen.width, client.width, work.left, work.right, size.width),
-      top: centred(window.screen.height, client.height, work.top, work.bottom, size.height),
-    },
-    "centred",
-  );
-  assert.ok(inside(window.rect, work), "the whole window on the screen");
-  assert.deepEqual(await viewport(page), { width: 800, height: 560, ratio: scale });
-  return window;
-}
 
 // Share of the pixels of a band of the window picture that show the page's
 // own pixel of the same column (row `pageRow` of the page).

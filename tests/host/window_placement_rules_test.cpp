@@ -56,52 +56,59 @@ LONG expectedAlong(LONG centred, LONG length, LONG low, LONG high) {
 
 }  // namespace
 
-TEST_CASE("a centred window at every display scale and work area: inside, whole, never negative") {
+// The ends of Windows' Text size slider and a step between.
+const double kTextScales[] = {1.0, 1.5, 2.25};
+
+TEST_CASE(
+    "a centred window at every display scale, text size and work area: inside, whole, never "
+    "negative") {
   for (const Scale& scale : kScales) {
-    for (const Screen& screen : kScreens) {
-      INFO(scale.name, " on ", screen.name);
-      const vx::DisplayFacts display{scale.dpi, scale.frame, screen.work, screen.screen};
-      const vx::Placement placed = vx::placement(kPage, display, true, std::nullopt);
-      const SIZE room = roomOf(screen.work);
-      const double wanted = vx::displayScale(scale.dpi);
+    for (const double text : kTextScales) {
+      for (const Screen& screen : kScreens) {
+        INFO(scale.name, ", text size ", text, ", on ", screen.name);
+        const vx::DisplayFacts display{scale.dpi, scale.frame, screen.work, screen.screen, text};
+        const vx::Placement placed = vx::placement(kPage, display, true, std::nullopt);
+        const SIZE room = roomOf(screen.work);
+        const double wanted = vx::displayScale(scale.dpi) * text;
 
-      // The page keeps exactly 800 x 560 CSS pixels at whichever scale.
-      CHECK(placed.client.cx == vx::scaledSize(kPage, placed.scale).cx);
-      CHECK(placed.client.cy == vx::scaledSize(kPage, placed.scale).cy);
-      CHECK(placed.client.cx / placed.scale == doctest::Approx(800).epsilon(1e-12));
-      CHECK(placed.client.cy / placed.scale == doctest::Approx(560).epsilon(1e-12));
-      CHECK(placed.outer.cx == placed.client.cx + scale.frame.cx);
-      CHECK(placed.outer.cy == placed.client.cy + scale.frame.cy);
-      CHECK(placed.client.cx > 0);
-      CHECK(placed.client.cy > 0);
+        // The page keeps exactly 800 x 560 CSS pixels at whichever scale.
+        CHECK(placed.client.cx == vx::scaledSize(kPage, placed.scale).cx);
+        CHECK(placed.client.cy == vx::scaledSize(kPage, placed.scale).cy);
+        CHECK(placed.client.cx / placed.scale == doctest::Approx(800).epsilon(1e-12));
+        CHECK(placed.client.cy / placed.scale == doctest::Approx(560).epsilon(1e-12));
+        CHECK(placed.outer.cx == placed.client.cx + scale.frame.cx);
+        CHECK(placed.outer.cy == placed.client.cy + scale.frame.cy);
+        CHECK(placed.client.cx > 0);
+        CHECK(placed.client.cy > 0);
 
-      // The display's own scale where the window fits; otherwise lower, but
-      // never below the page's own size.
-      const SIZE wantedClient = vx::scaledSize(kPage, wanted);
-      if (fits({wantedClient.cx + scale.frame.cx, wantedClient.cy + scale.frame.cy}, room)) {
-        CHECK(placed.scale == wanted);
-      } else {
-        // Lowered only as far as it fits, unless the page's own size does
-        // not fit either.
-        CHECK(placed.scale <= wanted);
-        CHECK(placed.scale >= 1.0);
-        if (placed.scale > 1.0)
-          CHECK(fits(placed.outer, room));
+        // The display's own scale where the window fits; otherwise lower, but
+        // never below the page's own size.
+        const SIZE wantedClient = vx::scaledSize(kPage, wanted);
+        if (fits({wantedClient.cx + scale.frame.cx, wantedClient.cy + scale.frame.cy}, room)) {
+          CHECK(placed.scale == wanted);
+        } else {
+          // Lowered only as far as it fits, unless the page's own size does
+          // not fit either.
+          CHECK(placed.scale <= wanted);
+          CHECK(placed.scale >= 1.0);
+          if (placed.scale > 1.0)
+            CHECK(fits(placed.outer, room));
+        }
+
+        // Fully inside the work area wherever the window fits it.
+        if (fits(placed.outer, room)) {
+          CHECK(placed.corner.x >= screen.work.left);
+          CHECK(placed.corner.y >= screen.work.top);
+          CHECK(placed.corner.x + placed.outer.cx <= screen.work.right);
+          CHECK(placed.corner.y + placed.outer.cy <= screen.work.bottom);
+        }
+        // Centred on the primary screen as far as the work area allows.
+        const POINT centred = vx::centredOrigin(screen.screen, placed.client.cx, placed.client.cy);
+        CHECK(placed.corner.x ==
+              expectedAlong(centred.x, placed.outer.cx, screen.work.left, screen.work.right));
+        CHECK(placed.corner.y ==
+              expectedAlong(centred.y, placed.outer.cy, screen.work.top, screen.work.bottom));
       }
-
-      // Fully inside the work area wherever the window fits it.
-      if (fits(placed.outer, room)) {
-        CHECK(placed.corner.x >= screen.work.left);
-        CHECK(placed.corner.y >= screen.work.top);
-        CHECK(placed.corner.x + placed.outer.cx <= screen.work.right);
-        CHECK(placed.corner.y + placed.outer.cy <= screen.work.bottom);
-      }
-      // Centred on the primary screen as far as the work area allows.
-      const POINT centred = vx::centredOrigin(screen.screen, placed.client.cx, placed.client.cy);
-      CHECK(placed.corner.x ==
-            expectedAlong(centred.x, placed.outer.cx, screen.work.left, screen.work.right));
-      CHECK(placed.corner.y ==
-            expectedAlong(centred.y, placed.outer.cy, screen.work.top, screen.work.bottom));
     }
   }
 }
@@ -162,8 +169,46 @@ TEST_CASE("where the window goes and how large it is, worked out by hand") {
        97 / 80.0,
        {970, 679},
        {-1200, -760}},
+      // The user's text size on top of the display's scale.
+      {"text size 150 % at 100 %: the window and page one and a half times as large",
+       {96, {6, 25}, {0, 0, 1920, 1040}, {1920, 1080}, 1.5},
+       true,
+       std::nullopt,
+       1.5,
+       {1200, 840},
+       {360, 120}},
+      {"text size 125 % at 150 % on 1920 x 1200: 1.875, room enough",
+       {144, {6, 34}, {0, 0, 1920, 1160}, {1920, 1200}, 1.25},
+       true,
+       std::nullopt,
+       1.875,
+       {1500, 1050},
+       {210, 75}},
+      // (1040 - 25) / 7 = 145 steps of 1/80; centred at y 32, moved up to 0.
+      {"text size 225 % on 1920 x 1080: lowered until it fits, the caption on the screen",
+       {96, {6, 25}, {0, 0, 1920, 1040}, {1920, 1080}, 2.25},
+       true,
+       std::nullopt,
+       145 / 80.0,
+       {1450, 1015},
+       {235, 0}},
+      {"a text size 100 % changes nothing",
+       {144, {6, 34}, {48, 0, 1920, 1080}, {1920, 1080}, 1.0},
+       true,
+       std::nullopt,
+       1.5,
+       {1200, 840},
+       {360, 120}},
       // A runtime that renders at the monitor's scale whatever the host
-      // wants: the window follows it, even where it does not fit.
+      // wants: the window follows it, even where it does not fit; the host
+      // cannot fold the text size into its scale.
+      {"an older runtime at text size 150 % keeps the display's scale alone",
+       {96, {6, 25}, {0, 0, 1920, 1040}, {1920, 1080}, 1.5},
+       false,
+       std::nullopt,
+       1.0,
+       {800, 560},
+       {560, 260}},
       {"an older runtime at 200 % on 1366 x 768 keeps the display's scale",
        {192, {6, 43}, {0, 0, 1366, 728}, {1366, 768}},
        false,

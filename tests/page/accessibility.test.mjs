@@ -20,6 +20,7 @@ import {
   describeFindings,
   settle,
 } from "../support/page/page-access.mjs";
+import { SCENES } from "../support/page/page-scenes.mjs";
 
 let browser;
 before(async () => {
@@ -27,68 +28,14 @@ before(async () => {
 });
 after(() => browser?.close());
 
-const checklist = [
-  { name: "VANTORIX.exe installiert", ok: true },
-  { name: "Eintrag in Windows „Apps“ (Deinstallieren möglich)", ok: true },
-  { name: "Verknüpfung im Startmenü", ok: false },
-];
-
-// Every pane, with every element it can show: notes, the retry button, a
-// checklist with a failed item, the update variant's link.
-const scenes = [
-  { name: "Welcome, running", info: { running: true }, pane: "s1", act: async () => {} },
-  {
-    name: "Welcome, update variant",
-    info: { installed: "2.1.0" },
-    pane: "s1",
-    act: async () => {},
-  },
-  { name: "Options", info: {}, pane: "s2", act: (page) => page.evaluate(() => show(2)) },
-  {
-    name: "Installing, with a warning",
-    info: {},
-    pane: "s3",
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "progress", { pct: 75, msg: "Verknüpfungen werden erstellt …" });
-      await emit(page, "warn", "Verknüpfung fehlgeschlagen: Desktop");
-    },
-  },
-  {
-    name: "Installing, failed",
-    info: {},
-    pane: "s3",
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "progress", { pct: 30, msg: "Programmdateien werden kopiert …" });
-      await emit(
-        page,
-        "error",
-        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal",
-      );
-    },
-  },
-  {
-    name: "Done, one check failed",
-    info: {},
-    pane: "s4",
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "checks", checklist);
-      await emit(page, "progress", { pct: 100, msg: "Fertig!" });
-      await page.evaluate(() => show(4));
-    },
-  },
-];
-
 const ids = (findings) => findings.map((f) => f.id);
 
 describe("axe-core, WCAG 2.1 A and AA", () => {
   for (const lang of ["de", "en"]) {
-    for (const s of scenes) {
-      it(`${s.name} (${lang})`, async (t) => {
+    for (const s of SCENES) {
+      it(`${s.title} (${lang})`, async (t) => {
         const { page } = await openPage(t, browser, {
-          info: { ...FRESH, ...s.info },
+          info: s.info,
           stored: lang,
         });
         await s.act(page);

@@ -36,7 +36,18 @@ describe("document frame", () => {
       charset: "UTF-8",
       title: "VANTORIX Setup",
       // Theme styles, the translation layer, then the switch's styles.
-      head: ["META", "TITLE", "STYLE", "STYLE", "STYLE", "SCRIPT", "SCRIPT", "SCRIPT", "STYLE"],
+      head: [
+        "META",
+        "TITLE",
+        "STYLE",
+        "STYLE",
+        "STYLE",
+        "STYLE",
+        "SCRIPT",
+        "SCRIPT",
+        "SCRIPT",
+        "STYLE",
+      ],
       // The switch is added after parsing, behind the wizard script.
       body: ["DIV.wrap", "SCRIPT", "DIV"],
       lastScriptDefinesWizard: true,

@@ -250,7 +250,7 @@ describe("what the layer never touches", () => {
         m[1].trim(),
       );
     assert.equal(scripts.length, 4);
-    assert.equal(styles.length, 4);
+    assert.equal(styles.length, 5);
     assert.deepEqual(scripts, served("script"));
     assert.deepEqual(styles, served("style"));
   });

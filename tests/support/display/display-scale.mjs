@@ -39,6 +39,101 @@ export async function setDisplayScale(prefix, dpi) {
 }
 
 /**
+ * Sets the user's text size (Settings, Accessibility, Text size; 100 to 225
+ * percent) where Windows keeps it, which Wine has no Settings app to write;
+ * without a percent, removes it, as on a system where it was never set.
+ * Programs read it when they place their windows.
+ * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ * @param {number} [percent]
+ */
+export async function setTextSize(prefix, percent) {
+  const key = "HKCU\\Software\\Microsoft\\Accessibility";
+  if (percent === undefined) {
+    // A value that is not there to remove is as good as removed.
+    await prefix
+      .exec("wine", ["reg", "delete", key, "/v", "TextScaleFactor", "/f"])
+      .catch(() => {});
+    return;
+  }
+  await prefix.exec("wine", [
+    "reg",
+    "add",
+    key,
+    "/v",
+    "TextScaleFactor",
+    "/t",
+    "REG_DWORD",
+    "/d",
+    String(percent),
+    "/f",
+  ]);
+}
+
+/**
+ * Removes the key that holds the text size, as on a system where no
+ * accessibility setting was ever made.
+ * @param {import("./wine-prefix.mjs").WinePrefix} prefix
+ */
+export async function removeAccessibilityKey(prefix) {
+  const key = "HKCU\\Software\\Microsoft\\Accessibility";
+  // A key that is not there to remove is as good as removed.
+  await prefix.exec("wine", ["reg", "delete", key, "/f"]).catch(() => {});
+}
+
+/**
+ * The host's window state once `wanted` holds of it: the window reacts to a
+ * setting the user changed in its own time. Fails after 30 s.
+ * @param {import("./host-harness.mjs").RuntimeHarness} harness
+ * @param {(window: object) => boolean} wanted
+ */
+export async function windowOnce(harness, wanted) {
+  const limit = Date.now() + 30_000;
+  for (;;) {
+    const window = await harness.windowState();
+    if (wanted(window)) {
+      // The new viewports came before the answer: the page has them once
+      // the steps queued so far are done.
+      await harness.queue;
+      return window;
+    }
+    if (Date.now() > limit) throw new Error(`the window stays ${JSON.stringify(window.client)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/**
+ * The window at `scale`: the client area the page's size times the scale,
+ * centred as the window always was (its top-left corner at half the
+ * difference between screen and client area), moved only where that would
+ * put part of it off the work area; the page 800 x 560 CSS pixels, drawn at
+ * that scale. Gives the window's state.
+ * @param {import("./host-harness.mjs").RuntimeHarness} harness
+ */
+export async function expectWindowAt(harness, page, scale) {
+  const window = await harness.windowState();
+  const client = scaled(scale);
+  assert.deepEqual(window.client, client);
+  const size = {
+    width: window.rect.right - window.rect.left,
+    height: window.rect.bottom - window.rect.top,
+  };
+  const work = window.workArea;
+  const centred = (screen, length, low, high, outer) =>
+    Math.max(low, Math.min(Math.trunc((screen - length) / 2), high - outer));
+  assert.deepEqual(
+    { left: window.rect.left, top: window.rect.top },
+    {
+      left: centred(window.screen.width, client.width, work.left, work.right, size.width),
+      top: centred(window.screen.height, client.height, work.top, work.bottom, size.height),
+    },
+    "centred",
+  );
+  assert.ok(inside(window.rect, work), "the whole window on the screen");
+  assert.deepEqual(await viewport(page), { width: 800, height: 560, ratio: scale });
+  return window;
+}
+
+/**
  * Watches the visible top-level window of this title from before it first
  * shows: every size and place it is shown at, as Windows reports them
  * ({ rect, client }, device pixels).

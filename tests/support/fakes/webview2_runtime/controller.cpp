@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -14,6 +15,17 @@ namespace {
 ControllerObject* newest = nullptr;
 std::atomic<int> open{0};
 std::set<ControllerObject*> live;  // touched on the runtime's thread only
+
+// The user's text size as Windows keeps it (percent, 100 to 225), which the
+// runtime folds into its rasterization scale; 1 where none is kept.
+double userTextScale() {
+  DWORD percent = 0;
+  DWORD size = sizeof percent;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                   RRF_RT_REG_DWORD, nullptr, &percent, &size) != ERROR_SUCCESS)
+    return 1.0;
+  return std::clamp<DWORD>(percent, 100, 225) / 100.0;
+}
 
 Json rectangle(const RECT& r) {
   return {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
@@ -39,10 +51,12 @@ ComPtr<ControllerObject> ControllerObject::create(HWND parent) {
   ComPtr<ControllerObject> controller;
   *controller.put() = new ControllerObject(parent);
   ControllerObject* self = controller.get();
-  // The parent's monitor's scale, as the real runtime starts with.
+  // The parent's monitor's scale times the user's text size, as the real
+  // runtime starts with.
   if (UINT dpi = GetDpiForWindow(parent); dpi != 0)
     controller->monitorDpi_ = dpi;
-  controller->scale_ = controller->monitorDpi_ / 96.0;
+  controller->textScale_ = userTextScale();
+  controller->scale_ = controller->monitorDpi_ / 96.0 * controller->textScale_;
   ViewEvents events;
   events.focusChanged = [self](bool focused) { self->focusChanged(focused); };
   // The view's device pixels, as the page's CSS pixels.
@@ -152,7 +166,7 @@ void ControllerObject::monitorDpiChanged(UINT dpi, std::optional<POINT> corner) 
                  at.y + std::lround((now.bottom - now.top) * ratio)};
   record("dpiChanged", {{"dpi", dpi}, {"suggested", rectangle(suggested)}});
   SendMessageW(parent_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-  const double monitorScale = dpi / 96.0;
+  const double monitorScale = dpi / 96.0 * textScale_;
   if (session_->closed || !detectScale_ || scale_ == monitorScale)
     return;
   scale_ = monitorScale;
@@ -165,7 +179,8 @@ void ControllerObject::monitorDpiChanged(UINT dpi, std::optional<POINT> corner) 
 Json ControllerObject::scaleFacts() const {
   return {{"rasterizationScale", scale_}, {"shouldDetectMonitorScaleChanges", detectScale_},
           {"boundsMode", boundsMode_},    {"zoomFactor", zoom_},
-          {"monitorDpi", monitorDpi_},    {"bounds", rectangle(bounds_)}};
+          {"monitorDpi", monitorDpi_},    {"textScale", textScale_},
+          {"bounds", rectangle(bounds_)}};
 }
 
 HRESULT ControllerObject::get_ZoomFactor(double* factor) {

@@ -5,12 +5,12 @@
 // call fail.
 //
 // The scale as the real runtime has it: the rasterization scale starts at
-// the parent window's monitor's (its DPI / 96) and follows the monitor while
-// ShouldDetectMonitorScaleChanges is TRUE, raising RasterizationScaleChanged;
-// the host may put its own. Bounds are device pixels, or with BoundsMode 1
-// pixels multiplied by the scale. The page is laid out in the control's
-// device size divided by scale and zoom, and drawn at that many device
-// pixels per CSS pixel.
+// the parent window's monitor's (its DPI / 96) times the user's text size
+// (HKCU\Software\Microsoft\Accessibility, TextScaleFactor, in percent) and
+// follows the monitor while ShouldDetectMonitorScaleChanges is TRUE, raising
+// RasterizationScaleChanged; the host may put its own. Bounds are device pixels, or with BoundsMode
+// 1 pixels multiplied by the scale. The page is laid out in the control's device size divided by
+// scale and zoom, and drawn at that many device pixels per CSS pixel.
 #include <windows.h>
 
 #include <memory>
@@ -112,6 +112,7 @@ class ControllerObject final
   bool visible_ = true;
   double zoom_ = 1.0;
   UINT monitorDpi_ = USER_DEFAULT_SCREEN_DPI;
+  double textScale_ = 1.0;  // the user's, as it was when the controller was made
   double scale_ = 1.0;
   bool detectScale_ = true;
   int boundsMode_ = 0;
