@@ -9,13 +9,8 @@ import { dirname, join } from "node:path";
 import { test } from "node:test";
 import { ownDisplay } from "../support/display/own-display.mjs";
 import { DEBUGGER_OUTPUT, debuggerLines } from "../support/wine/debugger-output.mjs";
-import {
-  UNINSTALL_KEY,
-  knownFolders,
-  messageBoxes,
-  probe,
-  registryKeys,
-} from "../support/wine/prefix-state.mjs";
+import { knownFolders, messageBoxes, probe, registryKeys } from "../support/wine/prefix-state.mjs";
+import { UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import { startRuntimeHarness } from "../support/harness/host-harness.mjs";
 import {
   CARRIED_PAGE_FILE,

@@ -18,8 +18,6 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   endPrograms,
   holdFile,
   poll,
@@ -27,6 +25,7 @@ import {
   processesNamed,
   registryKeys,
 } from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   applicationImage,
   checklist,

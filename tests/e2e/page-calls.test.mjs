@@ -7,7 +7,8 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { ownDisplay } from "../support/display/own-display.mjs";
-import { UNINSTALL_KEY, poll, registryKeys } from "../support/wine/prefix-state.mjs";
+import { poll, registryKeys } from "../support/wine/prefix-state.mjs";
+import { UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import { recordBrowser } from "../support/wine/web-browser.mjs";
 import { windowsPath } from "../support/wine/wine-prefix.mjs";
 import {

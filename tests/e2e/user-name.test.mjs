@@ -8,13 +8,12 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
 import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   applicationWindows,
   endPrograms,
   poll,
   registryKeys,
 } from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   applicationImage,
   checklist,

@@ -9,8 +9,6 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   endPrograms,
   poll,
   prefixState,
@@ -20,6 +18,7 @@ import {
   registryKeys,
   windowsOf,
 } from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   IMAGE_FILE,
   applicationImage,

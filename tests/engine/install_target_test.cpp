@@ -9,6 +9,7 @@
 #include "engine/install.h"
 #include "support/fakes/powershell.h"
 #include "support/fakes/powershell_record.h"
+#include "support/fixtures/expected_keys.h"
 #include "support/fixtures/expected_uninstall_entry.h"
 #include "support/fixtures/install_context.h"
 #include "support/fixtures/install_fixture.h"
@@ -20,8 +21,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 // The test prefix maps drive D: onto a scratch folder; its Apps folder is
 // emptied before and after the test.
@@ -59,7 +58,7 @@ TEST_CASE("the folder given decides where VANTORIX goes") {
     InstallResult result =
         install(InstallOptions{c.dir, false, false, false}, testContext(recorder));
     REQUIRE(result.status.ok());
-    CHECK(readValue(kEntry, "InstallLocation").text == c.folder);
+    CHECK(readValue(uninstallKey(), "InstallLocation").text == c.folder);
     CHECK(result.executable == c.folder + "\\VANTORIX.exe");
     CHECK(exists(c.folder + "\\VANTORIX.exe"));
   }
@@ -131,7 +130,7 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
               "Schließen gelöscht wird");
     CHECK(recorder.named("progress").back().payload["pct"] == 15);
     CHECK(result.executable.empty());
-    CHECK_FALSE(keyExists(kEntry));
+    CHECK_FALSE(keyExists(uninstallKey()));
   }
   CHECK(entriesOf(data) == std::vector<std::string>{"EBWebView"});
   CHECK(entriesOf(data + "\\EBWebView").empty());
@@ -169,12 +168,13 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(result.executable == exe);
-  checkRegistryValues(kEntry, expectedUninstallEntry(
-                                  {.exe = exe,
-                                   .folder = folder,
-                                   .site = std::string(kWebsite),
-                                   .date = todayStamp(),
-                                   .kib = static_cast<DWORD>(carriedImageText().size() / 1024)}));
+  checkRegistryValues(
+      uninstallKey(),
+      expectedUninstallEntry({.exe = exe,
+                              .folder = folder,
+                              .site = std::string(kWebsite),
+                              .date = todayStamp(),
+                              .kib = static_cast<DWORD>(carriedImageText().size() / 1024)}));
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   // What the last shortcut run was given: target and working folder.
   auto run = fake_ps::readRecord(log);

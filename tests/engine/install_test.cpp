@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
 #include "support/fixtures/expected_uninstall_entry.h"
 #include "support/fixtures/install_context.h"
 #include "support/fixtures/install_fixture.h"
@@ -20,8 +21,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
   return InstallOptions{std::move(dir), desktop, startMenu, autostart};
@@ -83,8 +82,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
 TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   CleanProfile profile;
   EventRecorder recorder;
-  setText(kEntry, "Comments", "left by an earlier version");
-  setText(kEntry, "DisplayVersion", "2.0.0");
+  setText(uninstallKey(), "Comments", "left by an earlier version");
+  setText(uninstallKey(), "DisplayVersion", "2.0.0");
   useImage(patternImage(9009152));
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
@@ -98,5 +97,5 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
                                           .date = todayStamp(),
                                           .kib = 8798});
   expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
-  checkRegistryValues(kEntry, expected);
+  checkRegistryValues(uninstallKey(), expected);
 }

@@ -6,13 +6,10 @@ import { spawn } from "node:child_process";
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { UNINSTALL_KEY } from "../expected/registry-keys.mjs";
 import { buildDir } from "./wine-prefix.mjs";
 
 export const PROBE = join(buildDir, "test-programs", "e2e-probe", "e2e-probe.exe");
-
-/** HKCU keys the setup program writes. */
-export const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-export const RUN_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 /**
  * Runs the probe in the prefix and gives its JSON answer. The answer, and
