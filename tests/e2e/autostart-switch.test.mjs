@@ -12,6 +12,7 @@ import {
   openSetup,
   setupPrefixPerFile,
 } from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 
 await ownDisplay();
 
@@ -49,11 +50,7 @@ test("an autostart switched off by the user shows unticked; ticking it turns it 
   await page.locator("#s2 button", { hasText: "Installieren" }).click();
   await page.waitForSelector("#s4.on", { timeout: 120_000 });
 
-  assert.deepEqual((await checklist(page)).at(-1), {
-    mark: "✓",
-    name: "Startet mit Windows",
-    failed: false,
-  });
+  assert.deepEqual((await checklist(page)).at(-1), tickedChecklist().at(-1));
   const keys = await registryKeys(shared.prefix, RUN_KEY, STARTUP_APPROVED_KEY);
   assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
   assert.equal(keys[STARTUP_APPROVED_KEY].VANTORIX, undefined, "the switched-off mark is gone");

@@ -31,6 +31,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
@@ -40,12 +41,8 @@ const { installFolder, installedExe } = shared;
 const image = applicationImage();
 const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 
-const TICKED = [
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-].map((name) => ({ mark: "✓", name, failed: false }));
+// Both shortcuts, no autostart.
+const TICKED = tickedChecklist({ autostart: false });
 
 /**
  * An earlier build in the install folder, running under another name through

@@ -34,6 +34,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 import { windowsPath } from "../support/wine/wine-prefix.mjs";
 
@@ -50,13 +51,7 @@ before(async () => {
 });
 after(() => prefix?.remove());
 
-const ticked = (...names) => names.map((name) => ({ mark: "✓", name, failed: false }));
-const WITH_SHORTCUTS = ticked(
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-);
+const WITH_SHORTCUTS = tickedChecklist({ autostart: false });
 
 async function finishWithoutLaunch(prefix, session) {
   await session.page.uncheck("#launch");

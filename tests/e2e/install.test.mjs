@@ -20,6 +20,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
@@ -28,19 +29,8 @@ const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;
 const image = applicationImage();
 
-const CHECKLIST = [
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-  "Startet mit Windows",
-];
-
 async function expectAllTicked(page) {
-  assert.deepEqual(
-    await checklist(page),
-    CHECKLIST.map((name) => ({ mark: "✓", name, failed: false })),
-  );
+  assert.deepEqual(await checklist(page), tickedChecklist());
 }
 
 test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {

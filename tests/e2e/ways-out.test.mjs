@@ -29,6 +29,7 @@ import {
   hostEvents,
   openSetup,
 } from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 import { buildDir } from "../support/harness/host-harness.mjs";
 import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
@@ -91,7 +92,7 @@ test("closed while it installs, the setup finishes the installation and then end
   const doneAt = at((r) => r.kind === "executeScript" && r.script.startsWith('window.__ev("done"'));
   assert.ok(askedAt >= 0 && askedAt < doneAt && doneAt < at((r) => r.kind === "close"));
   assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
-  assert.equal((await checklist(page)).length, 5);
+  assert.equal((await checklist(page)).length, tickedChecklist().length);
 
   const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
   assertUninstallEntry(keys[UNINSTALL_KEY], {

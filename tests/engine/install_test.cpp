@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_checklist.h"
 #include "support/fixtures/expected_keys.h"
 #include "support/fixtures/expected_uninstall_entry.h"
 #include "support/fixtures/install_context.h"
@@ -63,13 +64,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(progressOf(recorder) == expectedSteps);
 
   nlohmann::json checks = recorder.named("checks").at(0).payload;
-  const nlohmann::json expectedChecks = nlohmann::json::parse(R"json([
-    {"name": "VANTORIX.exe installiert", "ok": true},
-    {"name": "Eintrag in Windows „Apps“ (Deinstallieren möglich)", "ok": true},
-    {"name": "Verknüpfung im Startmenü", "ok": true},
-    {"name": "Verknüpfung auf dem Desktop", "ok": true},
-    {"name": "Startet mit Windows", "ok": true}])json");
-  CHECK(checks == expectedChecks);
+  CHECK(checks == expectedChecks());
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(result.executable == exe);
