@@ -24,6 +24,33 @@ export const CHECKLIST = [
   { name: "Startet mit Windows", ok: true },
 ];
 
+/** From Welcome to the Options pane, by its button. */
+export async function toOptions(page) {
+  await page.locator("#s1 .foot .btn:not(.p)").click();
+}
+
+/**
+ * From Welcome to the Installing pane, where the host then reports what is
+ * given: its progress, notes and an error, in that order.
+ * @param {{ pct?: number, msg?: string, warnings?: string[], error?: string }} [host]
+ */
+export async function toInstalling(page, { pct, msg, warnings = [], error } = {}) {
+  await page.locator("#go1").click();
+  if (pct !== undefined) await emit(page, "progress", { pct, msg });
+  for (const note of warnings) await emit(page, "warn", note);
+  if (error !== undefined) await emit(page, "error", error);
+}
+
+/** From Welcome through a whole installation to the Done pane, with this checklist. */
+export async function toDone(page, checks = CHECKLIST) {
+  await page.locator("#go1").click();
+  await emit(page, "checks", checks);
+  await emit(page, "progress", { pct: 100, msg: "Fertig!" });
+  await emit(page, "done", "C:\\Users\\Ana\\AppData\\Local\\VANTORIX\\VANTORIX.exe");
+  // The page shows the Done pane a moment after the host's done.
+  await page.locator("#s4.on").waitFor();
+}
+
 // Every pane, with every element it can show: notes, the retry button, a
 // checklist with a failed item, the update variant's link. name: the
 // pictures' file name; title: the tests' name; pane: the pane shown at the
@@ -49,7 +76,7 @@ export const SCENES = [
     title: "Options",
     info: { ...FRESH, autostart: true },
     pane: "s2",
-    act: async (page) => page.locator("#s1 .foot .btn:not(.p)").click(),
+    act: toOptions,
   },
   {
     name: "3-installing",
@@ -57,11 +84,12 @@ export const SCENES = [
     info: FRESH,
     pane: "s3",
     pct: 75,
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "progress", { pct: 75, msg: "Verknüpfungen werden erstellt …" });
-      await emit(page, "warn", "Verknüpfung fehlgeschlagen: Desktop");
-    },
+    act: (page) =>
+      toInstalling(page, {
+        pct: 75,
+        msg: "Verknüpfungen werden erstellt …",
+        warnings: ["Verknüpfung fehlgeschlagen: Desktop"],
+      }),
   },
   {
     name: "3-installing-error",
@@ -69,28 +97,18 @@ export const SCENES = [
     info: FRESH,
     pane: "s3",
     pct: 30,
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "progress", { pct: 30, msg: "Programmdateien werden kopiert …" });
-      await emit(
-        page,
-        "error",
-        "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal",
-      );
-    },
+    act: (page) =>
+      toInstalling(page, {
+        pct: 30,
+        msg: "Programmdateien werden kopiert …",
+        error: "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal",
+      }),
   },
   {
     name: "4-done",
     title: "Done, one check failed",
     info: FRESH,
     pane: "s4",
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "checks", CHECKLIST);
-      await emit(page, "progress", { pct: 100, msg: "Fertig!" });
-      await emit(page, "done", "C:\\Users\\Ana\\AppData\\Local\\VANTORIX\\VANTORIX.exe");
-      // The page shows the Done pane a moment after the host's done.
-      await page.locator("#s4.on").waitFor();
-    },
+    act: (page) => toDone(page),
   },
 ];
