@@ -60,12 +60,13 @@ fi
 setup=$build/VANTORIX-Setup.exe
 [ -f "$setup" ] || { echo "missing $setup: run tools/build.sh first" >&2; exit 2; }
 
+# A prefix as the tests make theirs: a copy of the build's template, its
+# server kept running and its services started, as on a running system.
+prefix_script=tests/support/wine/test-prefix.sh
 scratch=$(mktemp -d)
+trap '"$prefix_script" remove "$scratch"' EXIT
+"$prefix_script" copy "$build/wine-template" "$scratch"
 export WINEPREFIX="$scratch/wine" HOME="$scratch/home" WINEDEBUG=-all
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
-mkdir -p "$HOME"
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
 
 now_ms() { date +%s%3N; }
 stop_app() { wine taskkill /F /IM VANTORIX.exe >/dev/null 2>&1 || true; }

@@ -3,12 +3,10 @@
 // registered the way the WebView2 runtime registers itself per user.
 import { execFile, spawn } from "node:child_process";
 import {
-  closeSync,
   copyFileSync,
   existsSync,
   mkdirSync,
   mkdtempSync,
-  openSync,
   readFileSync,
   readdirSync,
   readlinkSync,
@@ -36,7 +34,8 @@ export function windowsPath(unixPath) {
   return `Z:${resolve(unixPath).replaceAll("/", "\\")}`;
 }
 
-const TEMPLATE_SCRIPT = join(root, "tests", "support", "wine", "wine-template.sh");
+/** Makes and removes every test prefix, for the tools as well. */
+const PREFIX_SCRIPT = join(root, "tests", "support", "wine", "test-prefix.sh");
 
 /**
  * Creates a fresh prefix, a copy of the build's template prefix, with its Wine
@@ -56,7 +55,9 @@ export async function createTestPrefix({ runtime = true, userName } = {}) {
     ? join(buildDir, `wine-template-user-${Buffer.from(userName).toString("hex")}`)
     : join(buildDir, "wine-template");
   const user = userName ? { USER: userName, LOGNAME: userName } : {};
-  await promisify(execFile)(TEMPLATE_SCRIPT, [template, folder], {
+  // With its server kept running and its services started: each program
+  // would otherwise start a server of its own and wait for it to wind down.
+  await promisify(execFile)(PREFIX_SCRIPT, ["copy", template, folder], {
     env: { ...process.env, ...user },
   });
   const env = {
@@ -67,10 +68,6 @@ export async function createTestPrefix({ runtime = true, userName } = {}) {
     ...user,
   };
   const prefix = new WinePrefix(folder, env);
-  // Before the first program: each would otherwise start a server of its own
-  // and wait for it to wind down again.
-  await prefix.keepRunning();
-  await prefix.startServices();
   const values = [...OWN_FRAMES];
   if (runtime)
     values.push(...runtimeRegistration(join(buildDir, "test-programs", "fake-webview2-runtime")));
@@ -132,61 +129,6 @@ export class WinePrefix {
   /** Runs a command in the prefix to its end; rejects on a non-zero status. */
   async exec(command, args) {
     return promisify(execFile)(command, args, { env: { ...process.env, ...this.env } });
-  }
-
-  /**
-   * Keeps the prefix's Wine server and services running between programs, so
-   * each program starts in a fraction of a second; remove() ends it. Settles
-   * once the server is up: it detaches itself when ready. Only a prefix
-   * without a server gets a persistent one: with a server already there
-   * (one that any program starts, and that ends three seconds after the
-   * last program) `wineserver -p` ends with status 2 and nothing persists,
-   * and a program started just as that server winds down fails to start.
-   */
-  keepRunning() {
-    return new Promise((resolve, reject) => {
-      const server = spawn("wineserver", ["-p"], {
-        env: { ...process.env, ...this.env },
-        stdio: "ignore",
-        detached: true,
-      });
-      server.on("exit", (code) =>
-        code === 0
-          ? resolve()
-          : reject(new Error(`no persistent Wine server (wineserver -p ended with ${code})`)),
-      );
-      server.on("error", reject);
-    });
-  }
-
-  /**
-   * Starts Wine's services, which the prefix's first program would start
-   * otherwise: they inherit that program's output and, with the server kept
-   * running, would keep a pipe of ours open for good.
-   */
-  async startServices() {
-    const boot = await this.wineboot();
-    if (boot.code !== 0) throw new Error(`wineboot ended with status ${boot.code}:\n${boot.said}`);
-  }
-
-  // One wineboot; what it says goes to a file, not to a pipe of ours, which
-  // the services it starts would hold open for as long as they live.
-  async wineboot() {
-    const log = join(this.folder, "wineboot.log");
-    const out = openSync(log, "w");
-    try {
-      const code = await new Promise((resolve, reject) => {
-        const boot = spawn("wine", ["wineboot"], {
-          env: { ...process.env, ...this.env, WINEDEBUG: "err+all" },
-          stdio: ["ignore", out, out],
-        });
-        boot.on("exit", (status) => resolve(status));
-        boot.on("error", reject);
-      });
-      return { code, said: readFileSync(log, "utf8").trim() };
-    } finally {
-      closeSync(out);
-    }
   }
 
   /**
@@ -258,10 +200,6 @@ export class WinePrefix {
 
   /** Stops the prefix's Wine server and removes the prefix. */
   async remove() {
-    await this.exec("wineserver", ["-k"]).catch(() => {});
-    // A server still ending would be found by the next prefix if that one
-    // got the same inode (servers are keyed by it), and Wine fails to start.
-    await this.exec("wineserver", ["-w"]).catch(() => {});
-    rmSync(this.folder, { recursive: true, force: true });
+    await promisify(execFile)(PREFIX_SCRIPT, ["remove", this.folder]);
   }
 }
