@@ -9,19 +9,19 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "support/child_process.h"
-#include "support/expected_uninstall_entry.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/test_image.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_checklist.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
   return InstallOptions{std::move(dir), desktop, startMenu, autostart};
@@ -64,13 +64,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(progressOf(recorder) == expectedSteps);
 
   nlohmann::json checks = recorder.named("checks").at(0).payload;
-  const nlohmann::json expectedChecks = nlohmann::json::parse(R"json([
-    {"name": "VANTORIX.exe installiert", "ok": true},
-    {"name": "Eintrag in Windows „Apps“ (Deinstallieren möglich)", "ok": true},
-    {"name": "Verknüpfung im Startmenü", "ok": true},
-    {"name": "Verknüpfung auf dem Desktop", "ok": true},
-    {"name": "Startet mit Windows", "ok": true}])json");
-  CHECK(checks == expectedChecks);
+  CHECK(checks == expectedChecks());
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(result.executable == exe);
@@ -83,8 +77,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
 TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   CleanProfile profile;
   EventRecorder recorder;
-  setText(kEntry, "Comments", "left by an earlier version");
-  setText(kEntry, "DisplayVersion", "2.0.0");
+  setText(uninstallKey(), "Comments", "left by an earlier version");
+  setText(uninstallKey(), "DisplayVersion", "2.0.0");
   useImage(patternImage(9009152));
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
@@ -98,5 +92,5 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
                                           .date = todayStamp(),
                                           .kib = 8798});
   expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
-  checkRegistryValues(kEntry, expected);
+  checkRegistryValues(uninstallKey(), expected);
 }
