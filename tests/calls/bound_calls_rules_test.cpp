@@ -12,7 +12,7 @@
 #include "common/product.h"
 #include "host/bridge_protocol.h"
 #include "support/fixtures/event_recorder.h"
-#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/fake_call_window.h"
 #include "support/fixtures/install_context.h"
 
 using vx::Json;

@@ -18,7 +18,7 @@
 #include "support/fakes/powershell_record.h"
 #include "support/fixtures/event_recorder.h"
 #include "support/fixtures/expected_keys.h"
-#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/fake_call_window.h"
 #include "support/fixtures/install_context.h"
 #include "support/fixtures/install_fixture.h"
 #include "support/fixtures/registry_fixture.h"
