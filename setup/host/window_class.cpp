@@ -44,11 +44,16 @@ WindowClass::WindowClass(WNDPROC procedure, int iconId, const std::string& name,
   windowClass.hIcon = loadIcon(instance_, iconId, SM_CXICON, SM_CYICON);
   windowClass.hIconSm = loadIcon(instance_, iconId, SM_CXSMICON, SM_CYSMICON);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = backgroundBrush(background, background_);
+  OwnedBrush brush;
+  windowClass.hbrBackground = backgroundBrush(background, brush);
   windowClass.lpszClassName = name_.c_str();
   atom_ = RegisterClassExW(&windowClass);
-  if (!atom_)
+  if (!atom_) {
     error_ = GetLastError();
+    return;
+  }
+  // A registered class owns its brush: UnregisterClassW deletes it.
+  (void)brush.release();
 }
 
 WindowClass::~WindowClass() {

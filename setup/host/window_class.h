@@ -45,7 +45,6 @@ class WindowClass {
 
  private:
   std::wstring name_;
-  OwnedBrush background_;  // kept while the class is registered
   HINSTANCE instance_ = nullptr;
   ATOM atom_ = 0;
   DWORD error_ = 0;
