@@ -42,6 +42,18 @@ Status windowsFailure(std::string_view what, DWORD code) {
                          code);
 }
 
+std::string joinText(std::initializer_list<ExistingText> pieces) {
+  std::string text;
+  for (const ExistingText& piece : pieces)
+    text += piece.view();
+  return text;
+}
+
+Status lastErrorFailure(std::initializer_list<ExistingText> what) {
+  const DWORD code = GetLastError();
+  return windowsFailure(joinText(what), code);
+}
+
 Status hresultFailure(std::string_view what, HRESULT result) {
   return Status::failure(std::string(what) + ": " + systemMessage(static_cast<DWORD>(result)),
                          CodeKind::Hresult, static_cast<unsigned long>(result));
