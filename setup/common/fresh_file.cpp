@@ -33,10 +33,8 @@ void clearName(const std::string& path) {
 // no other name and redirecting nowhere.
 Status plainFileOfItsOwn(const std::string& path, HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file, &info)) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!GetFileInformationByHandle(file, &info))
+    return lastErrorFailure({path});
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
     return Status::failure(path + ": is a folder or a link, not a file of its own");
   if (info.nNumberOfLinks != 1)
@@ -55,10 +53,8 @@ Status createFreshFile(const std::string& path, DWORD access, DWORD share, FileH
   std::wstring wide = toWide(path);
   FileHandle made(CreateFileW(wide.c_str(), access, share, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!made) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!made)
+    return lastErrorFailure({path});
   if (Status plain = plainFileOfItsOwn(path, made.get()); !plain.ok()) {
     made.reset();
     DeleteFileW(wide.c_str());

@@ -10,6 +10,7 @@
 
 #include "common/child_environment.h"
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 
 namespace vx {
@@ -47,16 +48,13 @@ RunResult runHidden(const HiddenRun& run);
 Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
                      const std::string& workingFolder);
 
-// A program started as startDetached does, whose end the caller awaits.
-struct StartedProgram {
-  Status status = Status::success();
-  Handle process;  // empty when it could not be started
-};
-StartedProgram startProgram(const std::string& path, const std::vector<std::string>& arguments,
+// A program started as startDetached does, whose end the caller awaits: its
+// process.
+Result<Handle> startProgram(const std::string& path, const std::vector<std::string>& arguments,
                             const std::string& workingFolder = {});
 
-// Waits for the started program to end, without a time limit; its exit code,
-// or a failure when the program never ran or its status cannot be read.
-RunResult waitForExit(const StartedProgram& program, const std::string& path);
+// Waits for the program at `path`, started as `process`, to end, without a
+// time limit; its exit code, or why its status cannot be read.
+Result<DWORD> waitForExit(HANDLE process, const std::string& path);
 
 }  // namespace vx

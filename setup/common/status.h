@@ -43,14 +43,6 @@ class [[nodiscard]] Status {
   unsigned long code_ = 0;
 };
 
-// An object that was made, or why it could not be.
-template <class T>
-struct Made {
-  Status status = Status::success();
-  T made{};  // set exactly when status is ok
-};
-
-
 // The system's text for an error code, without the trailing line break.
 std::string systemMessage(DWORD code);
 

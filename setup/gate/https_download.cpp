@@ -22,10 +22,8 @@ Status failure(std::string_view address, std::string_view what) {
 Status writeAll(HANDLE file, std::string_view data) {
   auto size = static_cast<DWORD>(data.size());
   DWORD written = 0;
-  if (!WriteFile(file, data.data(), size, &written, nullptr)) {
-    DWORD error = GetLastError();
-    return windowsFailure("writing the downloaded file", error);
-  }
+  if (!WriteFile(file, data.data(), size, &written, nullptr))
+    return lastErrorFailure({"writing the downloaded file"});
   if (written != size)
     return Status::failure("writing the downloaded file: only part of it was written");
   return Status::success();
@@ -96,10 +94,8 @@ Status HttpsDownload::start(std::string_view url) {
   if (!winHttp())
     return Status::failure("WinHTTP is not available (winhttp.dll)");
   session_ = HttpRequest::openSession(kUserAgent);
-  if (!session_) {
-    DWORD error = GetLastError();
-    return Status::failure("WinHttpOpen: " + winHttpMessage(error), CodeKind::WindowsError, error);
-  }
+  if (!session_)
+    return lastWinHttpFailure({"WinHttpOpen"});
   for (int redirects = 0;; ++redirects) {
     auto request = std::make_unique<HttpRequest>();
     Status step = HttpRequest::open(session_.get(), *target, *request);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 #include "host/event_registration.h"
 #include "host/webview2_api.h"
@@ -35,7 +36,7 @@ class BrowserControl {
   // area; pumps the thread's messages until both are ready. Failing (the
   // runtime cannot be loaded or refuses), the status names the step and
   // carries the runtime's code.
-  static Made<std::unique_ptr<BrowserControl>> create(HWND parent, BrowserOptions options);
+  static Result<std::unique_ptr<BrowserControl>> create(HWND parent, BrowserOptions options);
 
   BrowserControl(const BrowserControl&) = delete;
   BrowserControl& operator=(const BrowserControl&) = delete;

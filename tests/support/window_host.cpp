@@ -96,9 +96,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.height = kHeight;
     options.iconId = VX_ICON_GROUP_ID;
     auto made = WebviewWindow::create(options);
-    if (!made.status.ok())
+    if (!made.ok())
       return 2;
-    std::unique_ptr<WebviewWindow>& window = made.made;
+    std::unique_ptr<WebviewWindow>& window = made.value();
     window->setSize(kWidth, kHeight, fixed ? SizeHint::Fixed : SizeHint::None);
     Json binds = bindAll(*window);
     window->bind("binds", boundFunction([binds] { return binds; }));
