@@ -192,14 +192,15 @@ bool BrowserControl::addDocumentScript(std::string_view script) {
   return awaitCompletion(completion, kDocumentScriptTimeLimit) && SUCCEEDED(completion->result);
 }
 
-bool BrowserControl::navigateToText(std::string_view html) {
+Status BrowserControl::navigateToText(std::string_view html) {
   if (!webView_)
-    return false;
+    return Status::failure("navigating to the page: the browser control is closed");
   navigation_.expectOwn();
-  if (SUCCEEDED(webView_->NavigateToString(toWide(html).c_str())))
-    return true;
+  HRESULT navigated = webView_->NavigateToString(toWide(html).c_str());
+  if (SUCCEEDED(navigated))
+    return Status::success();
   navigation_.ownFailed();
-  return false;
+  return hresultFailure("navigating to the page", navigated);
 }
 
 void BrowserControl::runScript(std::string_view script) {

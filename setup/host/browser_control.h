@@ -58,7 +58,9 @@ class BrowserControl {
   // refused or did not confirm in time.
   bool addDocumentScript(std::string_view script);
   // Loads `html` as the document; the one navigation that is let through.
-  bool navigateToText(std::string_view html);
+  // Failing, the runtime refused it (a text too long for it, a control
+  // closed meanwhile) and says with which code.
+  Status navigateToText(std::string_view html);
   // Runs `script` in the current document; its result is ignored.
   void runScript(std::string_view script);
 

@@ -255,9 +255,10 @@ bool WebviewWindow::bind(std::string name, BoundFunction function) {
   });
 }
 
-void WebviewWindow::loadPage(std::string_view html) {
-  if (browser_)
-    browser_->navigateToText(html);
+Status WebviewWindow::loadPage(std::string_view html) {
+  if (!browser_)
+    return Status::failure("loading the page: the window has no browser control");
+  return browser_->navigateToText(html);
 }
 
 void WebviewWindow::run() {

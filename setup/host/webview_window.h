@@ -75,7 +75,9 @@ class WebviewWindow final : public ScriptTarget {
   bool bind(std::string name, BoundFunction function);
 
   // The document, as HTML text; the only navigation the window lets through.
-  void loadPage(std::string_view html);
+  // Failing, the window stays empty: the status says why, with the
+  // runtime's code.
+  Status loadPage(std::string_view html);
 
   // Dispatches messages and posted work until endLoop, a close by the user,
   // or WM_QUIT.

@@ -79,7 +79,14 @@ void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
   state->window.set(window->mailbox());
   claim.announce(window->nativeHandle());
   configure(*window, std::move(state));
-  window->loadPage(page.value());
+  if (Status loaded = window->loadPage(page.value()); !loaded.ok()) {
+    // An empty window would offer the user nothing but its close button:
+    // it goes, and the user learns that setup could not start.
+    reportFailure("the setup page could not be loaded", loaded);
+    window.reset();
+    showWindowFailure();
+    return;
+  }
   window->run();
   // A folder picker may still be open: it holds the window's mailbox, not
   // the window, and what it posts after this is dropped.

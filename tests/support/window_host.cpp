@@ -102,7 +102,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     window->setSize(kWidth, kHeight, fixed ? SizeHint::Fixed : SizeHint::None);
     Json binds = bindAll(*window);
     window->bind("binds", boundFunction([binds] { return binds; }));
-    window->loadPage(kPage);
+    if (!window->loadPage(kPage).ok())
+      return 3;
     window->run();
     window->close();
     removeRecursively(options.dataFolder);
