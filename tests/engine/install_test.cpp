@@ -7,8 +7,10 @@
 
 #include "common/handles.h"
 #include "common/product.h"
+#include "common/registry_writer.h"
 #include "common/text.h"
 #include "engine/install.h"
+#include "engine/uninstall_entry.h"
 #include "support/child_process.h"
 #include "support/expected_uninstall_entry.h"
 #include "support/install_context.h"
@@ -99,4 +101,24 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
                                           .kib = 8798});
   expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
   checkRegistryValues(kEntry, expected);
+}
+
+TEST_CASE("a value the registry refuses leaves the entry's other values written") {
+  CleanProfile profile;
+  const std::string exe = R"(D:\Apps\VANTORIX\VANTORIX.exe)";
+  std::vector<EntryValue> values =
+      uninstallEntryValues(exe, R"(D:\Apps\VANTORIX)", 9009152, "20261217");
+  // Longer than any value name the registry takes, between the others.
+  values.insert(values.begin() + 3, EntryValue{std::string(20000, 'x'), REG_SZ, "refused"});
+
+  CHECK(writeUninstallEntry(values).ok());
+  Result<RegistryWriter> entry = RegistryWriter::open(HKEY_CURRENT_USER, kEntry, KEY_SET_VALUE);
+  REQUIRE(entry.ok());
+  CHECK_FALSE(entry->writeText(values[3].name, "refused").ok());  // refused indeed
+
+  checkRegistryValues(kEntry, expectedUninstallEntry({.exe = exe,
+                                                      .folder = R"(D:\Apps\VANTORIX)",
+                                                      .site = std::string(kWebsite),
+                                                      .date = "20261217",
+                                                      .kib = 8798}));
 }
