@@ -31,6 +31,10 @@ class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
   // close; does nothing while one runs.
   void start(InstallOptions options);
 
+  // On the window's thread: whether an installation runs, until its outcome
+  // has been sent.
+  bool running() const { return running_; }
+
  private:
   bool run(const InstallOptions& options);  // true for a success
   InstallContext observedContext();

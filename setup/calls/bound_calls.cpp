@@ -89,7 +89,13 @@ std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host,
                      boundFunction([state] { return setupLaunch(state->installedPath); }));
   calls.emplace_back("setupOpen", boundFunction(setupOpen));
   calls.emplace_back("setupClose", boundFunction([host] { host->endLoop(); }));
-  calls.emplace_back("setupUninstall", boundFunction([host] { return setupUninstall(*host); }));
+  calls.emplace_back("setupUninstall", boundFunction([host, installs] {
+                       // The uninstaller would remove the files and entries the
+                       // installation is writing.
+                       if (installs->running())
+                         return Status::failure(std::string(kUninstallWhileInstalling.text));
+                       return setupUninstall(*host);
+                     }));
   return calls;
 }
 

@@ -42,8 +42,11 @@ inline constexpr UserText kCheckAutostart{Shown::PageTranslated, "Startet mit Wi
 inline constexpr UserText kShortcutFailed{Shown::PageTranslated, "Verknüpfung fehlgeschlagen: {}"};
 // The four ways an installation ends with an error, and a failure outside them.
 inline constexpr UserText kFolderNotMade{Shown::PageGerman, "Ordner {} lässt sich nicht anlegen: {}"};
-// Why a folder is refused, in the folder message: it belongs to another
-// account, or it lies where start-up deletes everything when the window closes.
+// Why a folder is refused, in the folder message: a link leads there, it or
+// its content belongs to another account, or it lies where start-up deletes
+// everything when the window closes.
+inline constexpr UserText kFolderThroughLink{Shown::PageGerman, "Er oder ein Ordner darüber ist ein Verweis auf einen anderen Ordner"};
+inline constexpr UserText kFolderHoldsOthers{Shown::PageGerman, "Er oder etwas darin gehört einem anderen Benutzerkonto"};
 inline constexpr UserText kFolderOfAnotherAccount{Shown::PageGerman, "Er gehört einem anderen Benutzerkonto, das dir nicht erlaubt, seine Zugriffsrechte festzulegen"};
 inline constexpr UserText kFolderInBrowserData{Shown::PageGerman, "Er liegt im Ordner der Browserdaten des Setups, der beim Schließen gelöscht wird"};
 inline constexpr UserText kExecutableNotWritten{Shown::PageGerman, "VANTORIX.exe lässt sich nicht schreiben: {}"};
@@ -52,9 +55,11 @@ inline constexpr UserText kSetupDamaged{Shown::PageGerman, "Die Setup-Datei ist 
 inline constexpr UserText kOldVersionLocked{Shown::PageGerman, "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"};
 inline constexpr UserText kUninstallEntryFailed{Shown::PageGerman, "Windows-Eintrag fehlgeschlagen: {}"};
 inline constexpr UserText kUnexpectedFailure{Shown::PageGerman, "Unerwarteter Fehler bei der Installation"};
-// Rejections of the page's calls to start the program or its uninstaller.
+// Rejections of the page's calls to start the program or its uninstaller,
+// and of the uninstaller while an installation runs.
 inline constexpr UserText kNotInstalled{Shown::PageGerman, "nicht installiert"};
 inline constexpr UserText kProgramNotFound{Shown::PageGerman, "VANTORIX wurde nicht gefunden"};
+inline constexpr UserText kUninstallWhileInstalling{Shown::PageGerman, "VANTORIX wird gerade installiert und lässt sich erst danach deinstallieren"};
 // The silent update's box: the installation's message, then the website.
 inline constexpr UserText kUpdateFailed{Shown::Windows, "Das VANTORIX-Update ist fehlgeschlagen:\n\n{}\n\nLade das Setup auf {} neu herunter."};
 inline constexpr UserText kUpdateCaption{Shown::Windows, "VANTORIX Update"};

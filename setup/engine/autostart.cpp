@@ -84,6 +84,32 @@ void removeSwitchedOffMark(std::string_view name) {
     deleteValue(key.get(), name);
 }
 
+// The switch goes with the entry from the former name to the new one, as
+// the user set it: a mark of the former name's takes the new name, and
+// without one a mark left under the new name goes, so the new entry is on
+// exactly when the former one was.
+void moveSwitchFromFormerName() {
+  RegKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, toWide(kSwitchKey).c_str(), 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
+    return;
+  std::optional<std::vector<std::uint8_t>> mark = readMark(key.get(), kFormerRunValue);
+  if (!mark) {
+    deleteValue(key.get(), kRunValue);
+    return;
+  }
+  if (RegSetValueExW(key.get(), toWide(kRunValue).c_str(), 0, REG_BINARY, mark->data(),
+                     static_cast<DWORD>(mark->size())) == ERROR_SUCCESS)
+    deleteValue(key.get(), kFormerRunValue);
+}
+
+// Whether turning autostart on now moves the entry from the former name: the
+// former value is there and no value of the new name yet.
+bool entryMovesFromFormerName() {
+  RegKey key = openRunKeyForReading();
+  return key && !readTextValue(key.get(), kRunValue) && readTextValue(key.get(), kFormerRunValue);
+}
+
 bool startsUnderName(HKEY runKey, std::string_view name) {
   return readTextValue(runKey, name) && !switchedOff(name);
 }
@@ -98,11 +124,14 @@ void applyAutostart(bool autostart, const std::string& executable, AutostartSwit
   RegKey key = openRunKeyForWriting(autostart);
   if (!key)
     return;
+  bool moves = autostart && entryMovesFromFormerName();
   if (autostart)
     writeText(key.get(), kRunValue, autostartCommand(executable));
   else
     deleteValue(key.get(), kRunValue);
   deleteValue(key.get(), kFormerRunValue);
+  if (moves)
+    moveSwitchFromFormerName();
   if (autostart && mark == AutostartSwitch::FollowChoice)
     removeSwitchedOffMark(kRunValue);
 }

@@ -19,9 +19,11 @@ std::string autostartCommand(const std::string& executable);
 enum class AutostartSwitch { FollowChoice, KeepAsFound };
 
 // Writes the value or deletes it, and always deletes the former name's
-// value. Turning it on with FollowChoice also removes a switched-off mark,
-// so that Windows really starts the program. The Run key is created when
-// missing only to turn autostart on. Best effort; reports nothing.
+// value. Where turning it on moves the entry from the former name, the
+// user's switch moves with it. Turning it on with FollowChoice also removes
+// a switched-off mark, so that Windows really starts the program. The Run
+// key is created when missing only to turn autostart on. Best effort;
+// reports nothing.
 void applyAutostart(bool autostart, const std::string& executable,
                     AutostartSwitch mark = AutostartSwitch::FollowChoice);
 

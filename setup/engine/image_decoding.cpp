@@ -145,4 +145,8 @@ Status decodeImage(const CarriedImage& image, std::vector<std::byte>& bytes) {
   return decoded;
 }
 
+bool isDamage(const Status& failure) {
+  return !failure.ok() && failure.message() == kSetupDamaged.text;
+}
+
 }  // namespace vx

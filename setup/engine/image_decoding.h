@@ -16,4 +16,8 @@ namespace vx {
 // found before anything is allocated for it. On failure `bytes` is empty.
 Status decodeImage(const CarriedImage& image, std::vector<std::byte>& bytes);
 
+// Whether a failure of decodeImage is damage, which every later try finds
+// again; missing memory may be there the next time.
+bool isDamage(const Status& failure);
+
 }  // namespace vx

@@ -15,11 +15,13 @@ constexpr DWORD kPauseAfterFailedMoveMs = 400;
 
 class SystemMoveSteps final : public MoveSteps {
  public:
+  explicit SystemMoveSteps(const FileMove& move) : move_(move) {}
   bool replace(const std::string& from, const std::string& to) override {
-    return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return move_(toWide(from).c_str(), toWide(to).c_str(),
+                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
   bool rename(const std::string& from, const std::string& to) override {
-    return MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), 0) != 0;
+    return move_(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
   }
   bool remove(const std::string& path) override { return DeleteFileW(toWide(path).c_str()) != 0; }
   // A file that has vanished (a scanner's quarantine) or that another
@@ -38,6 +40,9 @@ class SystemMoveSteps final : public MoveSteps {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
   void pause() override { Sleep(kPauseAfterFailedMoveMs); }
+
+ private:
+  const FileMove& move_;
 };
 
 // A copy retired for a move that then failed goes back to its name, unless
@@ -85,8 +90,8 @@ bool moveIntoPlace(const std::string& fresh, const std::string& target, MoveStep
   return false;
 }
 
-bool moveIntoPlace(const std::string& fresh, const std::string& target) {
-  SystemMoveSteps steps;
+bool moveIntoPlace(const std::string& fresh, const std::string& target, const FileMove& move) {
+  SystemMoveSteps steps(move);
   return moveIntoPlace(fresh, target, steps);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The move that puts a freshly written image onto the executable's name,
 // and what is left at that name when every attempt fails.
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -36,7 +39,15 @@ class MoveSteps {
 // not needed for that.
 bool moveIntoPlace(const std::string& fresh, const std::string& target, MoveSteps& steps);
 
-// The same with the system's file operations.
-bool moveIntoPlace(const std::string& fresh, const std::string& target);
+// Moves a file as MoveFileExW does, which the program passes; a test may
+// watch the calls.
+using FileMove = std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)>;
+
+// The same with the system's file operations, each move through `move`.
+// Every move asks to be written through: the one that puts the new image
+// at the executable's name must be on the disk before the installation
+// goes on to name it in the Run value and the shortcuts.
+bool moveIntoPlace(const std::string& fresh, const std::string& target,
+                   const FileMove& move = MoveFileExW);
 
 }  // namespace vx

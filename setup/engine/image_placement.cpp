@@ -79,7 +79,7 @@ Status createFolder(const std::string& folder) {
   return windowsFailure(folder, error);
 }
 
-Status writeImage(const std::string& path, ImageUnpacking& image) {
+Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFile& flush) {
   // A damaged image is found before the file is made: nothing of it is
   // written, and nothing is left for the move to take.
   if (const Status& unpacked = image.result(); !unpacked.ok())
@@ -92,6 +92,10 @@ Status writeImage(const std::string& path, ImageUnpacking& image) {
     std::span<const std::byte> piece = bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at));
     if (Status written = writeAll(path, fresh.handle(), piece); !written.ok())
       return written;
+  }
+  if (!flush(fresh.handle())) {
+    DWORD error = GetLastError();
+    return windowsFailure(path, error);
   }
   fresh.completed();
   return Status::success();

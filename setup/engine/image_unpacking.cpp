@@ -1,6 +1,5 @@
 #include <system_error>
 
-#include "engine/image_decoding.h"
 #include "engine/image_unpacking.h"
 
 namespace vx {
@@ -23,7 +22,7 @@ void ImageUnpacking::start() {
   }
 }
 
-const Status& ImageUnpacking::result() {
+Status ImageUnpacking::result() {
   std::lock_guard lock(mutex_);
   if (!started_) {
     started_ = true;
@@ -31,6 +30,10 @@ const Status& ImageUnpacking::result() {
   } else if (thread_.joinable()) {
     thread_.join();
   }
+  // Memory that was missing may be there for the next installation; a
+  // damaged image stays damaged.
+  if (!status_.ok() && !isDamage(status_))
+    started_ = false;
   return status_;
 }
 
@@ -38,7 +41,7 @@ void ImageUnpacking::unpack() {
   // Nothing may leave a thread: decodeImage reports missing memory as a
   // status, and anything else unexpected ends as missing memory too.
   try {
-    status_ = decodeImage(image_, bytes_);
+    status_ = decode_(image_, bytes_);
   } catch (...) {
     status_ = Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY));
   }

@@ -5,6 +5,7 @@
 // handed to them in their context.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -12,25 +13,34 @@
 
 #include "common/carried_image.h"
 #include "common/status.h"
+#include "engine/image_decoding.h"
 
 namespace vx {
 
 class ImageUnpacking {
  public:
+  // How the image is unpacked: decodeImage in the program; a test may make
+  // it fail.
+  using Decode = std::function<Status(const CarriedImage& image, std::vector<std::byte>& bytes)>;
+
   // Views `image`'s bytes: they outlive this object.
-  explicit ImageUnpacking(CarriedImage image) : image_(image) {}
+  explicit ImageUnpacking(CarriedImage image, Decode decode = decodeImage)
+      : image_(image), decode_(std::move(decode)) {}
   ImageUnpacking(const ImageUnpacking&) = delete;
   ImageUnpacking& operator=(const ImageUnpacking&) = delete;
   // Waits for the thread, which writes into this object.
   ~ImageUnpacking();
 
   // Starts unpacking on a thread of its own; once started, later calls do
-  // nothing. If no thread can be started, result() unpacks instead.
+  // nothing, unless the unpacking has failed otherwise than by damage (for
+  // lack of memory): that one is tried again. If no thread can be started,
+  // result() unpacks instead.
   void start();
   // Waits for the unpacking to end, unpacking here if it never started, and
-  // gives its outcome (decodeImage's): the same for every call, since the
-  // image is unpacked once.
-  const Status& result();
+  // gives its outcome (decodeImage's). A success and damage are kept for
+  // every later call; after any other failure the next start() or result()
+  // unpacks again, so that a retry of the installation may succeed.
+  Status result();
   // The image's bytes; empty unless result() succeeded.
   std::span<const std::byte> bytes() const { return bytes_; }
   // The length the image is carried with.
@@ -40,6 +50,7 @@ class ImageUnpacking {
   void unpack();
 
   const CarriedImage image_;
+  const Decode decode_;
   std::mutex mutex_;  // guards started_ and thread_
   bool started_ = false;
   // Written by the unpacking alone, and read only once it has ended.

@@ -81,6 +81,24 @@ std::string longForm(const std::string& path) {
   return joinPath({toUtf8(full), rest});
 }
 
+// Whether `folder`, or any folder above it, is the entry `container` leads
+// to: the same folder on the same volume however the names spell it, with
+// the \\?\ prefix, with a dot at a name's end that the system drops, or
+// through a link.
+bool leadsInto(const std::string& folder, const std::string& container) {
+  std::optional<EntryIdentity> inside = identityOf(container);
+  if (!inside)
+    return false;
+  for (std::string at = cleanPath(folder);;) {
+    if (identityOf(at) == inside)
+      return true;
+    std::string parent = parentPath(at);
+    if (parent == at || parent == ".")
+      return false;
+    at = std::move(parent);
+  }
+}
+
 }  // namespace
 
 Status resolveTarget(InstallTarget& target) {
@@ -103,9 +121,11 @@ bool liesWithin(std::string_view folder, std::string_view container) {
 }
 
 Status checkTargetPlace(const std::string& folder) {
+  // The names are compared too: the folder need not exist yet.
   std::string browserData = browserDataFolder();
   if (liesWithin(folder, browserData) ||
-      (!browserData.empty() && liesWithin(longForm(folder), longForm(browserData))))
+      (!browserData.empty() &&
+       (liesWithin(longForm(folder), longForm(browserData)) || leadsInto(folder, browserData))))
     return Status::failure(std::string(kFolderInBrowserData.text));
   return Status::success();
 }

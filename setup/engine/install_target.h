@@ -36,9 +36,10 @@ Status resolveTarget(InstallTarget& target);
 bool liesWithin(std::string_view folder, std::string_view container);
 
 // Refuses a full target folder that start-up would delete with the browser's
-// data when the window closes, in the short and in the long form of the
-// names: an installation there would be gone after Finish with its entry,
-// shortcuts and Run value left pointing at nothing. The reason is German.
+// data when the window closes, by its names (short and long) and, where the
+// folders exist, by what the names lead to: an installation there would be
+// gone after Finish with its entry, shortcuts and Run value left pointing at
+// nothing. The reason is German.
 Status checkTargetPlace(const std::string& folder);
 
 }  // namespace vx

@@ -11,7 +11,11 @@ namespace {
 
 constexpr const char* kPowerShell = "powershell.exe";
 
+// With -Command, PowerShell's exit status is its last statement's: a
+// failing step before Save would still leave a shortcut without its target
+// and exit 0. Stopping at the first error ends the script there, with 1.
 constexpr const char* kShortcutScript =
+    "$ErrorActionPreference='Stop'; "
     "$s=(New-Object -ComObject WScript.Shell).CreateShortcut($env:CK_LNK); "
     "$s.TargetPath=$env:CK_T; $s.WorkingDirectory=$env:CK_W; $s.IconLocation=$env:CK_T+',0'; "
     "$s.Description='VANTORIX – Multi-Roblox'; $s.Save()";

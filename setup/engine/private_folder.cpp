@@ -2,6 +2,8 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <span>
+#include <vector>
 
 #include "common/file_info.h"
 #include "common/handles.h"
@@ -30,6 +32,14 @@ class SystemFolderSecurity : public FolderSecurity {
     return flags;
   }
 
+  bool isRemote(const std::string& folder) const override {
+    std::wstring wide = toWide(folder);
+    std::wstring root(wide.size() + MAX_PATH, L'\0');
+    if (!GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size())))
+      return false;
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+  }
+
   DWORD currentUserSid(std::string& sid) const override { return vx::currentUserSid(sid); }
 
   DWORD createWithList(const std::string& folder, const AccessList& list) const override {
@@ -51,13 +61,96 @@ class SystemFolderSecurity : public FolderSecurity {
     return SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, what, nullptr, nullptr, built.acl(),
                                  nullptr);
   }
+
+  DWORD ownersWithin(const std::string& folder, std::vector<std::string>& owners) const override {
+    // Folders still to list, not a recursion: a path of the long form may
+    // nest deeper than a thread's stack goes.
+    std::vector<std::wstring> pending{toWide(cleanPath(folder))};
+    if (DWORD read = addOwner(pending.back(), owners); read != ERROR_SUCCESS)
+      return read;
+    while (!pending.empty()) {
+      std::wstring at = std::move(pending.back());
+      pending.pop_back();
+      if (DWORD listed = addEntries(at, owners, pending); listed != ERROR_SUCCESS)
+        return listed;
+    }
+    return ERROR_SUCCESS;
+  }
+
+ private:
+  // The owner of the entry at `path` itself: a link there is not followed.
+  static DWORD addOwner(const std::wstring& path, std::vector<std::string>& owners) {
+    FileHandle entry(CreateFileW(
+        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry)
+      return GetLastError();
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD read = GetSecurityInfo(entry.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                 nullptr, nullptr, nullptr, &descriptor);
+    if (read != ERROR_SUCCESS)
+      return read;
+    LocalMem heldDescriptor(descriptor);
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(owner, &text))
+      return GetLastError();
+    LocalMem heldText(text);
+    owners.push_back(toUtf8(text));
+    return ERROR_SUCCESS;
+  }
+
+  // The owners of the entries of `folder`; its folders, links aside, are
+  // added to `pending`.
+  static DWORD addEntries(const std::wstring& folder, std::vector<std::string>& owners,
+                          std::vector<std::wstring>& pending) {
+    WIN32_FIND_DATAW data;
+    FindHandle found(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!found)
+      return GetLastError();
+    do {
+      std::wstring_view name = data.cFileName;
+      if (name == L"." || name == L"..")
+        continue;
+      std::wstring path = folder + L"\\" + data.cFileName;
+      if (DWORD read = addOwner(path, owners); read != ERROR_SUCCESS)
+        return read;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        pending.push_back(std::move(path));
+    } while (FindNextFileW(found.get(), &data));
+    DWORD ended = GetLastError();
+    return ended == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : ended;
+  }
 };
 
-Status makeParents(const std::string& folder) {
-  std::string parent = parentPath(folder);
-  if (parent == cleanPath(folder) || parent == ".")
-    return Status::success();
-  return createFolder(parent);
+// The folders to make, from the highest missing one down to `folder`;
+// empty when it exists.
+std::vector<std::string> missingFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (std::string at = cleanPath(folder); !isFolder(at);) {
+    missing.insert(missing.begin(), at);
+    std::string parent = parentPath(at);
+    if (parent == at || parent == ".")
+      break;
+    at = std::move(parent);
+  }
+  return missing;
+}
+
+// Each parent made on the way gets the list too: with the list it would
+// inherit, every signed-in account could rename it away and put a
+// VANTORIX folder of its own where the Run value and the shortcuts point.
+// A parent that another process makes meanwhile is left as it is, like
+// every parent that was there before.
+Status makeParents(std::span<const std::string> parents, const AccessList& list,
+                   const FolderSecurity& security) {
+  for (const std::string& parent : parents) {
+    DWORD made = security.createWithList(parent, list);
+    if (made != ERROR_SUCCESS && !(made == ERROR_ALREADY_EXISTS && isFolder(parent)))
+      return windowsFailure(parent, made);
+  }
+  return Status::success();
 }
 
 // Where the list cannot be set, someone else decides who may change the
@@ -66,6 +159,65 @@ Status listNotApplied(const std::string& folder, DWORD error) {
   if (error == ERROR_ACCESS_DENIED)
     return Status::failure(std::string(kFolderOfAnotherAccount.text));
   return windowsFailure(folder, error);
+}
+
+// A link or junction at the folder's name or above it leads the
+// installation wherever its maker chose, while the Run value and the
+// shortcuts name the link.
+Status checkNoLinkOnTheWay(const std::string& folder) {
+  for (std::string at = cleanPath(folder);;) {
+    if (leadsElsewhere(at))
+      return Status::failure(std::string(kFolderThroughLink.text));
+    std::string parent = parentPath(at);
+    if (parent == at || parent == ".")
+      return Status::success();
+    at = std::move(parent);
+  }
+}
+
+// The owner of an object may change its list whatever the list says: a
+// folder, or a DLL in it, that another account made stays in that account's
+// hands however private the folder is made.
+Status checkOwnersWithin(const std::string& folder, std::string_view userSid,
+                         const FolderSecurity& security) {
+  std::vector<std::string> owners;
+  DWORD read = security.ownersWithin(folder, owners);
+  if (read == ERROR_ACCESS_DENIED)
+    return Status::failure(std::string(kFolderHoldsOthers.text));
+  if (read != ERROR_SUCCESS)
+    return windowsFailure(folder, read);
+  for (const std::string& owner : owners) {
+    if (!trustedOwner(owner, userSid))
+      return Status::failure(std::string(kFolderHoldsOthers.text));
+  }
+  return Status::success();
+}
+
+// An existing folder, found so or made by another process meanwhile: taken
+// only when it is what it seems and all of it is the user's.
+Status takeExistingFolder(const std::string& folder, std::string_view userSid,
+                          const AccessList& list, const FolderSecurity& security) {
+  if (Status way = checkNoLinkOnTheWay(folder); !way.ok())
+    return way;
+  if (Status owned = checkOwnersWithin(folder, userSid, security); !owned.ok())
+    return owned;
+  DWORD applied = security.applyList(
+      folder, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, list);
+  if (applied != ERROR_SUCCESS)
+    return listNotApplied(folder, applied);
+  return Status::success();
+}
+
+// Whether a list of ours means anything on the volume at `at`. One that keeps
+// none (FAT, exFAT) has no owners either. A share's server knows the user as
+// it knows them, maybe as another account: it may refuse a list that names
+// the local account, or keep the user out of the folder just made, and it
+// reports owners as it knows them.
+bool listsApply(const std::string& at, const FolderSecurity& security) {
+  if (security.isRemote(at))
+    return false;
+  std::optional<DWORD> flags = security.volumeFlags(at);
+  return !flags || (*flags & FILE_PERSISTENT_ACLS);
 }
 
 }  // namespace
@@ -110,35 +262,37 @@ const FolderSecurity& systemFolderSecurity() {
   return security;
 }
 
+bool trustedOwner(std::string_view owner, std::string_view userSid) {
+  return owner == userSid || owner == kLocalSystemSid || owner == kAdministratorsSid;
+}
+
 Status makePrivateFolder(const std::string& folder, const FolderSecurity& security) {
-  bool existed = isFolder(folder);
-  if (!existed) {
-    if (Status parents = makeParents(folder); !parents.ok())
-      return parents;
-  }
-  // The volume is asked where the folder is, or where it is about to be.
-  std::optional<DWORD> flags = security.volumeFlags(existed ? folder : parentPath(folder));
-  if (flags && !(*flags & FILE_PERSISTENT_ACLS))
+  // Before anything is made: a link would take the parents made too.
+  if (Status way = checkNoLinkOnTheWay(folder); !way.ok())
+    return way;
+  std::vector<std::string> missing = missingFolders(folder);
+  bool existed = missing.empty();
+  // The volume is asked where the folder is, or where the first folder
+  // made will be.
+  if (!listsApply(existed ? folder : parentPath(missing.front()), security))
     return createFolder(folder);
   std::string sid;
   if (DWORD error = security.currentUserSid(sid); error != ERROR_SUCCESS)
     return windowsFailure("the account of this process", error);
   AccessList list = privateFolderList(sid);
   if (!existed) {
+    missing.pop_back();
+    if (Status parents = makeParents(missing, list, security); !parents.ok())
+      return parents;
     // Private from its first moment: a file another account put into it
     // before the list arrived would stay that account's.
     DWORD made = security.createWithList(folder, list);
     if (made == ERROR_SUCCESS)
       return Status::success();
-    // Made by another process meanwhile: it gets the list like any existing folder.
     if (made != ERROR_ALREADY_EXISTS || !isFolder(folder))
       return windowsFailure(folder, made);
   }
-  DWORD applied = security.applyList(
-      folder, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, list);
-  if (applied != ERROR_SUCCESS)
-    return listNotApplied(folder, applied);
-  return Status::success();
+  return takeExistingFolder(folder, sid, list, security);
 }
 
 Status makeTargetFolder(const std::string& folder, const FolderSecurity& security) {

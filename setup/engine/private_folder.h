@@ -63,6 +63,9 @@ class FolderSecurity {
   // The volume's file-system flags (FILE_PERSISTENT_ACLS, ...), or none when
   // the volume does not say.
   virtual std::optional<DWORD> volumeFlags(const std::string& folder) const = 0;
+  // Whether the volume lies on another computer: a share, or a drive letter
+  // mapped to one.
+  virtual bool isRemote(const std::string& folder) const = 0;
   // The text form of the SID of the account this process runs as.
   virtual DWORD currentUserSid(std::string& sid) const = 0;
   // Creates the folder (its parent exists) with `list` from its first moment.
@@ -70,16 +73,31 @@ class FolderSecurity {
   // Replaces the existing folder's list; `what` says which parts.
   virtual DWORD applyList(const std::string& folder, SECURITY_INFORMATION what,
                           const AccessList& list) const = 0;
+  // The owners, as SIDs in text form, of `folder` and of everything in it at
+  // any depth; a link inside counts with its own entry and is not followed.
+  // Fails with the system's code where an entry's owner or a folder's
+  // listing cannot be read.
+  virtual DWORD ownersWithin(const std::string& folder, std::vector<std::string>& owners) const = 0;
 };
+
+// Whether what `owner` made may stay in the user's install folder: the
+// user's own, and the system's and the Administrators', who have full
+// control of it anyway. Anyone else keeps the right to change what they own.
+bool trustedOwner(std::string_view owner, std::string_view userSid);
 
 // The system's own calls.
 const FolderSecurity& systemFolderSecurity();
 
 // Makes `folder` with every missing parent and gives it, new or existing,
-// the private list; parents keep the security they inherit. On a volume that
-// keeps no access lists (FAT, exFAT) the folder is made as it is. Fails, with
-// a German reason where the system refuses access, when the list cannot be
-// set: the folder then belongs to another account.
+// the private list; each parent made gets it too, a parent that exists
+// keeps its own security. On a volume that keeps no access lists (FAT,
+// exFAT) and on a network share, whose server may know the user as another
+// account, the folder is made as it is, and the volume's own rights decide.
+// Fails with a German reason, before anything is made or changed, when a
+// link or junction stands at the folder's name or at a folder above it, or
+// when the existing folder or anything in it belongs to another account;
+// and when the list cannot be set: the folder then belongs to another
+// account.
 Status makePrivateFolder(const std::string& folder, const FolderSecurity& security);
 
 // Stage 15's folder: the default one in the user's local application data,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 
@@ -122,7 +123,33 @@ std::optional<std::string> withoutLoneSurrogates(std::string_view json) {
   return out;
 }
 
-std::optional<PageCall> callFrom(const Json& message) {
+// The deepest that arrays and objects nest in a JSON text, read without
+// making values of it. Reading it into values and letting them go is safe at
+// any depth; copying them is not.
+std::size_t nestingDepth(std::string_view json) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;  // the escaped character, a quotation mark too
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// The call in `message`; too deep, with its arguments left uncopied.
+std::optional<PageCall> callFrom(const Json& message, bool tooDeep) {
   if (!message.is_object())
     return std::nullopt;
   auto id = message.find("id");
@@ -131,7 +158,12 @@ std::optional<PageCall> callFrom(const Json& message) {
   if (id == message.end() || !id->is_number_unsigned() || name == message.end() ||
       !name->is_string() || arguments == message.end() || !arguments->is_array())
     return std::nullopt;
-  return PageCall{id->get<std::uint64_t>(), name->get<std::string>(), *arguments};
+  PageCall call{id->get<std::uint64_t>(), name->get<std::string>(), Json::array()};
+  if (tooDeep)
+    call.tooDeep = true;
+  else
+    call.arguments = *arguments;
+  return call;
 }
 
 // JSON's escape of a lone surrogate: always four hex digits, D800 to DFFF.
@@ -167,9 +199,10 @@ std::string bindingScript(std::string_view name) {
 }
 
 std::optional<PageCall> parsePageCall(std::string_view messageJson) {
+  bool tooDeep = nestingDepth(messageJson) > kMaxNesting;
   Json message = Json::parse(messageJson, nullptr, false);
   if (!message.is_discarded())
-    return callFrom(message);
+    return callFrom(message, tooDeep);
   // The JSON reader refuses a lone surrogate's escape outright, which would
   // leave the page's promise waiting for ever.
   std::optional<std::string> repaired = withoutLoneSurrogates(messageJson);
@@ -177,7 +210,8 @@ std::optional<PageCall> parsePageCall(std::string_view messageJson) {
     return std::nullopt;
   // Read as a view, as the message itself is: each kind of input makes a
   // whole reader of its own in the program (10 KB).
-  std::optional<PageCall> call = callFrom(Json::parse(std::string_view(*repaired), nullptr, false));
+  std::optional<PageCall> call =
+      callFrom(Json::parse(std::string_view(*repaired), nullptr, false), tooDeep);
   if (call)
     call->malformedText = true;
   return call;
@@ -188,6 +222,8 @@ CallOutcome answerPageCall(const PageCall& call, const BoundFunction* function) 
     return CallOutcome::rejected(kNotBound);
   if (call.malformedText)
     return CallOutcome::rejected(kMalformedText);
+  if (call.tooDeep)
+    return CallOutcome::rejected(kNestedTooDeep);
   try {
     return (*function)(call.arguments);
   } catch (const std::exception& e) {

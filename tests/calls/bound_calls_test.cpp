@@ -186,6 +186,38 @@ TEST_CASE("setupUninstall without a program to start rejects and keeps the windo
   CHECK_FALSE(program.started());
 }
 
+TEST_CASE(
+    "setupUninstall while an installation runs is refused and starts nothing; afterwards it "
+    "starts the uninstaller") {
+  CleanProfile profile;
+  StartedProgram program(profile.temp());
+  EventRecorder recorder;
+  Calls calls(&recorder);
+  std::string location = profile.temp() / "Apps";
+  makeDirectory(location);
+  StartedProgram::placeAt(location + "\\VANTORIX.exe");
+  setText(kEntry, "InstallLocation", location);
+  setText(kEntry, "DisplayVersion", "2.1.0");
+  Json opts = {{"dir", profile.temp() / "Other"}};
+
+  REQUIRE(calls("setupInstall", Json::array({opts})).ok);
+  CallOutcome during = calls("setupUninstall");
+  CHECK_FALSE(during.ok);
+  CHECK(during.error ==
+        "VANTORIX wird gerade installiert und lässt sich erst danach deinstallieren");
+  REQUIRE(runWorkUntil(*calls.host, [&] { return calls.host->holds.size() == 2; }));
+  CHECK(recorder.named("done").size() == 1);
+  CHECK_FALSE(program.started());
+  CHECK(calls.host->ends == 0);
+
+  // The installation has moved the entry to its own folder; back to the
+  // stand-in, which records its start.
+  setText(kEntry, "InstallLocation", location);
+  REQUIRE(calls("setupUninstall").ok);
+  CHECK(program.record().arguments.back() == "--uninstall");
+  CHECK(calls.host->ends == 1);
+}
+
 TEST_CASE("setupInfo reports the installed state as probed now") {
   CleanProfile profile;
   ScopedVariable localAppData("LOCALAPPDATA", profile.temp().path());

@@ -34,6 +34,15 @@ function settle(page, call) {
   );
 }
 
+// The same, where a call that is never answered would keep its promise
+// waiting for ever.
+function answered(page, call) {
+  return Promise.race([
+    settle(page, call),
+    new Promise((resolve) => setTimeout(() => resolve("no answer within 10 s"), 10_000)),
+  ]);
+}
+
 test("calls with wrong arguments are rejected with the binding's or the decoder's message and start nothing", async (t) => {
   const session = await openSetup(t, prefix);
   const { page, harness, run } = session;
@@ -89,13 +98,7 @@ test("every call whose text holds a lone surrogate is answered and does nothing"
     String.raw`setupClose("\udbff")`,
     String.raw`setupUninstall("\udfff")`,
   ];
-  // A call that is never answered would keep its promise waiting for ever.
-  const answered = (call) =>
-    Promise.race([
-      settle(page, call),
-      new Promise((resolve) => setTimeout(() => resolve("no answer within 10 s"), 10_000)),
-    ]);
-  for (const call of calls) assert.deepEqual(await answered(call), malformed, call);
+  for (const call of calls) assert.deepEqual(await answered(page, call), malformed, call);
   // A proper pair is text like any other.
   assert.deepEqual(await settle(page, String.raw`setupOpen("\ud83d\ude00")`), { resolved: null });
 
@@ -165,6 +168,29 @@ test("the help link opens the product site in the user's browser; other addresse
   await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.deepEqual(browser.opened(), [help]);
 
+  harness.closeWindow();
+  await expectCleanEnd(prefix, session);
+});
+
+test("a call nested 20,000 levels deep is refused, and the installation under way goes on to its end", async (t) => {
+  const session = await openSetup(t, prefix);
+  const { page, harness } = session;
+  await page.click("#go1");
+  await page.waitForSelector("#s3.on");
+  // Overflowed the window thread's stack, which ended the setup program.
+  const deep = `(() => {
+    let nested = [];
+    for (let i = 0; i < 20000; i++) nested = [nested];
+    return setupInfo(nested);
+  })()`;
+  assert.deepEqual(await answered(page, deep), {
+    rejected: "function arguments nested too deeply",
+  });
+  await page.waitForSelector("#s4.on");
+  const events = hostEvents(harness).map((e) => e.event);
+  assert.equal(events.at(-1), "done");
+  assert.ok(!events.includes("error"), events.join(", "));
+  assert.equal((await settle(page, "setupInfo()")).resolved.installed, "2.2.0");
   harness.closeWindow();
   await expectCleanEnd(prefix, session);
 });

@@ -121,21 +121,29 @@ TEST_CASE("the former name's shortcut and autostart carry over to the new name")
   CHECK_FALSE(autostartValue("CELDRIK"));
 }
 
-TEST_CASE("an autostart the user switched off stays present and switched off") {
+TEST_CASE(
+    "an autostart the user switched off stays present and switched off, also when it moves "
+    "from the former name") {
   const std::string switches =
       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
   const std::vector<BYTE> off{0x03, 0, 0, 0, 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0x01};
-  SilentProfile profile;
-  setText(kRun, "VANTORIX", "\"" + profile.defaultExe + "\"");
-  setBinary(switches, "VANTORIX", off);
-  CHECK(runSetup("--silent").exitCode == 0);
-  CHECK(exists(profile.defaultExe));
-  CHECK(autostartValue("VANTORIX") == "\"" + profile.defaultExe + "\"");
-  RegValue mark = readValue(switches, "VANTORIX");
-  CHECK(mark.type == REG_BINARY);
-  CHECK(mark.bytes == off);
-  deleteValue(switches, "VANTORIX");
-  deleteValue(kRun, "VANTORIX");
+  for (const char* name : {"VANTORIX", "CELDRIK"}) {
+    INFO(std::string(name));
+    SilentProfile profile;
+    setText(kRun, name, "\"" + profile.defaultExe + "\"");
+    setBinary(switches, name, off);
+    CHECK(runSetup("--silent").exitCode == 0);
+    CHECK(exists(profile.defaultExe));
+    CHECK(autostartValue("VANTORIX") == "\"" + profile.defaultExe + "\"");
+    CHECK_FALSE(autostartValue("CELDRIK"));
+    RegValue mark = readValue(switches, "VANTORIX");
+    CHECK(mark.type == REG_BINARY);
+    CHECK(mark.bytes == off);
+    CHECK(readValue(switches, "CELDRIK").type == REG_NONE);
+    deleteValue(switches, "VANTORIX");
+    deleteValue(switches, "CELDRIK");
+    deleteValue(kRun, "VANTORIX");
+  }
 }
 
 TEST_CASE("an installation known only under the former name moves to its sibling folder") {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <doctest/doctest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -227,4 +228,67 @@ TEST_CASE("an entry switched off under either name does not count as on") {
   setBinary(kSwitches, "VANTORIX", kSwitchedOff);
   CHECK_FALSE(autostartOn());
   CHECK(autostartRegistered());
+}
+
+TEST_CASE("the entry moving from the former name takes the user's switch with it") {
+  const std::string exe = R"(C:\Apps\VANTORIX\VANTORIX.exe)";
+  using Mark = std::optional<std::vector<BYTE>>;  // none: no switch value
+  struct Case {
+    const char* name;
+    bool newValueThere;  // a VANTORIX value before the run
+    Mark formerMark;     // CELDRIK's switch before the run
+    Mark newMark;        // VANTORIX's switch before the run
+    AutostartSwitch choice;
+    Mark formerAfter;
+    Mark newAfter;
+  };
+  const Mark none;
+  const Case cases[] = {
+      {"switched off, repeated by the silent update: stays off", false, kSwitchedOff, none,
+       AutostartSwitch::KeepAsFound, none, kSwitchedOff},
+      {"switched on, repeated: stays on", false, kSwitchedOn, none, AutostartSwitch::KeepAsFound,
+       none, kSwitchedOn},
+      {"never switched, a mark left under the new name: on, as the former entry was", false, none,
+       kSwitchedOff, AutostartSwitch::KeepAsFound, none, none},
+      {"switched off, the user ticks it now: on", false, kSwitchedOff, none,
+       AutostartSwitch::FollowChoice, none, none},
+      {"a value of the new name already there decides: nothing moves", true, kSwitchedOff,
+       kSwitchedOn, AutostartSwitch::KeepAsFound, kSwitchedOff, kSwitchedOn},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.name));
+    SwitchValues guard;
+    setText(kRun, "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
+    if (c.newValueThere)
+      setText(kRun, "VANTORIX", "\"" + exe + "\"");
+    if (c.formerMark)
+      setBinary(kSwitches, "CELDRIK", *c.formerMark);
+    if (c.newMark)
+      setBinary(kSwitches, "VANTORIX", *c.newMark);
+
+    applyAutostart(true, exe, c.choice);
+
+    CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
+    CHECK_FALSE(autostartValue("CELDRIK"));
+    RegValue formerAfter = readValue(kSwitches, "CELDRIK");
+    RegValue newAfter = readValue(kSwitches, "VANTORIX");
+    CHECK((formerAfter.type == REG_BINARY) == c.formerAfter.has_value());
+    CHECK((newAfter.type == REG_BINARY) == c.newAfter.has_value());
+    if (c.formerAfter)
+      CHECK(formerAfter.bytes == *c.formerAfter);
+    if (c.newAfter)
+      CHECK(newAfter.bytes == *c.newAfter);
+    // What the next wizard shows, and what Windows does at the next sign-in.
+    CHECK(autostartOn() == !(c.newAfter && switchedOffMark(*c.newAfter)));
+  }
+}
+
+TEST_CASE("turning autostart off moves no switch") {
+  SwitchValues guard;
+  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
+  setBinary(kSwitches, "CELDRIK", kSwitchedOff);
+  applyAutostart(false, R"(C:\Apps\VANTORIX\VANTORIX.exe)");
+  CHECK_FALSE(autostartValue("VANTORIX"));
+  CHECK_FALSE(autostartValue("CELDRIK"));
+  CHECK(readValue(kSwitches, "VANTORIX").type == REG_NONE);
 }

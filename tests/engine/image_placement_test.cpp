@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/image_move.h"
+#include "engine/image_placement.h"
+#include "engine/image_unpacking.h"
 #include "engine/install.h"
 #include "support/child_process.h"
 #include "support/install_context.h"
@@ -204,4 +207,90 @@ TEST_CASE("a hard link left under the new image's name is replaced, never writte
   REQUIRE(GetFileInformationByHandle(exe.get(), &info));
   CHECK(info.nNumberOfLinks == 1);
   CHECK_FALSE(exists(t.exe + ".neu"));
+}
+
+TEST_CASE("the new image is flushed to the disk once whole, before it is closed") {
+  TempDir dir;
+  const std::string fresh = dir / "VANTORIX.exe.neu";
+  ImageUnpacking image(testImage());
+  const std::string expected = carriedImageText();
+  struct Case {
+    const char* what;
+    DWORD flushError;  // ERROR_SUCCESS: the flush succeeds
+  };
+  const Case cases[] = {
+      {"flushed", ERROR_SUCCESS},
+      {"the disk refuses the flush: nothing is left for the move", ERROR_WRITE_FAULT},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    std::vector<LONGLONG> sizesAtFlush;
+    FlushFile flush = [&](HANDLE file) {
+      LARGE_INTEGER size{};
+      REQUIRE(GetFileSizeEx(file, &size));
+      sizesAtFlush.push_back(size.QuadPart);
+      if (c.flushError != ERROR_SUCCESS) {
+        SetLastError(c.flushError);
+        return false;
+      }
+      return FlushFileBuffers(file) != 0;
+    };
+    Status written = writeImage(fresh, image, flush);
+    CHECK(sizesAtFlush == std::vector<LONGLONG>{static_cast<LONGLONG>(expected.size())});
+    if (c.flushError == ERROR_SUCCESS) {
+      REQUIRE_MESSAGE(written.ok(), written.message());
+      CHECK(readFile(fresh) == expected);
+    } else {
+      CHECK_FALSE(written.ok());
+      CHECK(written.message() == fresh + ": " + systemMessage(ERROR_WRITE_FAULT));
+      CHECK_FALSE(exists(fresh));
+    }
+  }
+}
+
+TEST_CASE("every move of the new image asks to be written through to the disk") {
+  TempDir dir;
+  const std::string fresh = dir / "VANTORIX.exe.neu";
+  const std::string exe = dir / "VANTORIX.exe";
+  struct Move {
+    std::string from;
+    std::string to;
+    DWORD flags;
+    bool operator==(const Move&) const = default;
+  };
+  struct Case {
+    const char* what;
+    int refusedReplaces;  // the first replacing moves fail, as for a copy in use
+  };
+  const Case cases[] = {
+      {"replaced at once", 0},
+      {"replaced only at the fourth attempt, after a retiring move", 3},
+  };
+  constexpr DWORD replacing = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    writeFile(fresh, "the new image");
+    writeFile(exe, "the old image");
+    std::vector<Move> moves;
+    int refused = 0;
+    FileMove move = [&](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
+      moves.push_back({toUtf8(from), toUtf8(to), flags});
+      if ((flags & MOVEFILE_REPLACE_EXISTING) && refused < c.refusedReplaces) {
+        ++refused;
+        // Still there, as a running copy is after its deletion failed.
+        writeFile(exe, "the old image");
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      return MoveFileExW(from, to, flags);
+    };
+    REQUIRE(moveIntoPlace(fresh, exe, move));
+    CHECK(readFile(exe) == "the new image");
+    REQUIRE(moves.size() == static_cast<size_t>(c.refusedReplaces + 1 + (c.refusedReplaces >= 3)));
+    for (const Move& m : moves) {
+      INFO(m.from, " -> ", m.to);
+      CHECK((m.flags & MOVEFILE_WRITE_THROUGH) != 0);
+    }
+    CHECK(moves.back() == Move{fresh, exe, replacing});
+  }
 }

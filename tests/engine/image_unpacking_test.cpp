@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/carried_image.h"
+#include "engine/image_decoding.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
 #include "support/build_paths.h"
@@ -216,5 +217,50 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     REQUIRE(install(InstallOptions{folder, false, false, false}, context).status.ok());
 
     CHECK(readFile(folder + "\\VANTORIX.exe") == image.raw);
+  }
+}
+
+TEST_CASE(
+    "an unpacking that failed for lack of memory is tried again by the next installation; "
+    "damage is final") {
+  struct Case {
+    const char* what;
+    Status firstFailure;
+    bool retrySucceeds;
+    int decodes;  // how often the image was unpacked over both runs
+  };
+  const Case cases[] = {
+      {"missing memory", Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY)), true, 2},
+      {"damage", Status::failure("Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter."),
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    CleanProfile profile;
+    EventRecorder recorder;
+    int decodes = 0;
+    // The first unpacking fails as the case says; any later one is the real one.
+    auto image = std::make_shared<ImageUnpacking>(
+        testImage(), [&](const CarriedImage& carried, std::vector<std::byte>& bytes) {
+          return ++decodes == 1 ? c.firstFailure : decodeImage(carried, bytes);
+        });
+    InstallContext context = testContext(recorder);
+    context.image = image;
+    const std::string folder = profile.temp() / "VANTORIX";
+
+    InstallResult first = install(InstallOptions{folder, false, false, false}, context);
+    CHECK_FALSE(first.status.ok());
+    CHECK(first.status.message() ==
+          "VANTORIX.exe lässt sich nicht schreiben: " + c.firstFailure.message());
+    CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
+
+    // The page's retry.
+    InstallResult retry = install(InstallOptions{folder, false, false, false}, context);
+    CHECK(retry.status.ok() == c.retrySucceeds);
+    if (c.retrySucceeds)
+      CHECK(readFile(folder + "\\VANTORIX.exe") == carriedImageText());
+    else
+      CHECK(retry.status.message() == first.status.message());
+    CHECK(decodes == c.decodes);
   }
 }

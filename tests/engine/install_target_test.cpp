@@ -1,9 +1,13 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <doctest/doctest.h>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/path.h"
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
@@ -12,6 +16,7 @@
 #include "support/fake_powershell_record.h"
 #include "support/install_context.h"
 #include "support/install_fixture.h"
+#include "support/other_account.h"
 #include "support/registry_fixture.h"
 #include "support/scoped_environment.h"
 #include "support/test_image.h"
@@ -23,14 +28,18 @@ namespace {
 
 const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
-// The test prefix maps drive D: onto a scratch folder; its Apps folder is
-// emptied before and after the test.
+// The test prefix maps drive D: onto a scratch folder; its Apps and VANTORIX
+// folders are emptied before and after the test.
 struct ScratchDriveD {
   ScratchDriveD() {
     REQUIRE(isDirectory("D:\\"));
     removeTree("D:\\Apps");
+    removeTree("D:\\VANTORIX");
   }
-  ~ScratchDriveD() { removeTree("D:\\Apps"); }
+  ~ScratchDriveD() {
+    removeTree("D:\\Apps");
+    removeTree("D:\\VANTORIX");
+  }
 };
 
 }  // namespace
@@ -108,6 +117,8 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
   ScopedVariable tmp("TMP", profile.temp() / "Temp");
   const std::string data = profile.temp() / "Temp\\VANTORIX-Setup-webview";
   makeDirectory(data + "\\EBWebView");
+  // Another name for the temporary folder.
+  PlantedLink link(profile.temp() / "TempLink", profile.temp() / "Temp");
   struct Case {
     std::string dir;
     std::string folder;  // as the message names it
@@ -119,6 +130,11 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
        profile.temp() / "temp\\vantorix-setup-WEBVIEW\\Apps\\vantorix"},
       // Joined with VANTORIX, the folder is cleaned.
       {profile.temp() / "Temp/x/../VANTORIX-Setup-webview/", data + "\\VANTORIX"},
+      // Spellings the names alone do not tell.
+      {"\\\\?\\" + data, "\\\\?\\" + data + "\\VANTORIX"},
+      {data + ".", data + ".\\VANTORIX"},
+      {profile.temp() / "TempLink\\VANTORIX-Setup-webview",
+       profile.temp() / "TempLink\\VANTORIX-Setup-webview\\VANTORIX"},
   };
   for (const Case& c : cases) {
     INFO(c.dir);
@@ -183,4 +199,102 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
   CHECK(run->entriesNamed("CK_W") == std::vector<std::string>{"CK_W=" + folder});
   CHECK(isShellLink(profile.desktopLink()));
   CHECK(isShellLink(profile.programsLink()));
+}
+
+TEST_CASE(
+    "a folder that is not all the user's, or that a link leads to, is refused before anything "
+    "is written") {
+  const std::string kHoldsOthers = "Er oder etwas darin gehört einem anderen Benutzerkonto";
+  const std::string kThroughLink =
+      "Er oder ein Ordner darüber ist ein Verweis auf einen anderen Ordner";
+  struct Case {
+    const char* what;
+    std::string dir;     // what the user gives
+    std::string folder;  // as the message names it
+    std::string reason;
+    std::function<std::shared_ptr<void>()> arrange;  // what another account did first
+  };
+  // Another account's folder, with a DLL of its own in it.
+  auto othersFolder = [](const std::string& folder) {
+    makeDirectory(folder);
+    writeFile(folder + "\\version.dll", "another account's");
+    giveToAnotherAccount(folder);
+  };
+  const Case cases[] = {
+      {"D:\\VANTORIX made by another account", "D:\\", "D:\\VANTORIX", kHoldsOthers,
+       [&] {
+         othersFolder("D:\\VANTORIX");
+         return nullptr;
+       }},
+      {"the user's own earlier folder with another account's DLL put in", "D:\\Apps",
+       "D:\\Apps\\VANTORIX", kHoldsOthers,
+       [] {
+         makeDirectory("D:\\Apps\\VANTORIX");
+         writeFile("D:\\Apps\\VANTORIX\\VANTORIX.exe", "the earlier version");
+         writeFile("D:\\Apps\\VANTORIX\\version.dll", "another account's");
+         giveToAnotherAccount("D:\\Apps\\VANTORIX\\version.dll");
+         return nullptr;
+       }},
+      {"a link at the target's name into another account's folder", "D:\\Apps",
+       "D:\\Apps\\VANTORIX", kThroughLink,
+       [&] {
+         othersFolder("D:\\Apps\\Other\\VANTORIX");
+         return std::make_shared<PlantedLink>("D:\\Apps\\VANTORIX", "D:\\Apps\\Other\\VANTORIX");
+       }},
+      {"a link at a parent's name into another account's folder", "D:\\Apps\\Games",
+       "D:\\Apps\\Games\\VANTORIX", kThroughLink,
+       [&] {
+         othersFolder("D:\\Apps\\Other\\VANTORIX");
+         return std::make_shared<PlantedLink>("D:\\Apps\\Games", "D:\\Apps\\Other");
+       }},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    CleanProfile profile;
+    EventRecorder recorder;
+    ScratchDriveD drive;
+    std::shared_ptr<void> planted = c.arrange();
+    std::vector<std::string> before = entriesOf(parentPath(c.folder));
+
+    InstallResult result = install(InstallOptions{c.dir, true, true, true}, testContext(recorder));
+
+    CHECK_FALSE(result.status.ok());
+    CHECK(result.status.message() ==
+          "Ordner " + c.folder + " lässt sich nicht anlegen: " + c.reason);
+    CHECK(recorder.named("progress").back().payload["pct"] == 15);
+    CHECK(result.executable.empty());
+    CHECK_FALSE(keyExists(kEntry));
+    CHECK_FALSE(autostartValue("VANTORIX"));
+    CHECK_FALSE(exists(profile.programsLink()));
+    CHECK_FALSE(exists(profile.desktopLink()));
+    // Nothing went into the folder, nor where a link leads.
+    CHECK(entriesOf(parentPath(c.folder)) == before);
+    CHECK_FALSE(exists(c.folder + "\\VANTORIX.exe.neu"));
+    CHECK_FALSE(exists("D:\\Apps\\Other\\VANTORIX\\VANTORIX.exe"));
+    CHECK_FALSE(exists("D:\\VANTORIX\\VANTORIX.exe"));
+    planted.reset();
+  }
+}
+
+TEST_CASE(
+    "the folders made on the way to the target are the user's alone; one already there is left "
+    "as it is") {
+  CleanProfile profile;
+  EventRecorder recorder;
+  ScratchDriveD drive;
+  makeDirectory("D:\\Apps");
+  InstallResult result =
+      install(InstallOptions{"D:\\Apps\\Games\\Tools", false, false, false}, testContext(recorder));
+  REQUIRE_MESSAGE(result.status.ok(), result.status.message());
+  const std::string everyone = "S-1-1-0";
+  for (const char* made :
+       {"D:\\Apps\\Games", "D:\\Apps\\Games\\Tools", "D:\\Apps\\Games\\Tools\\VANTORIX"}) {
+    INFO(made);
+    std::vector<std::string> allowed = allowedSids(made);
+    CHECK(std::find(allowed.begin(), allowed.end(), everyone) == allowed.end());
+    CHECK(std::find(allowed.begin(), allowed.end(), ourSid()) != allowed.end());
+  }
+  // The test's own D:\Apps, made plainly, lets other accounts look in.
+  std::vector<std::string> existing = allowedSids("D:\\Apps");
+  CHECK(std::find(existing.begin(), existing.end(), everyone) != existing.end());
 }

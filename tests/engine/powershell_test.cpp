@@ -25,6 +25,7 @@ using vx::test::TempDir;
 namespace {
 
 const std::string kShortcutScript =
+    "$ErrorActionPreference='Stop'; "
     "$s=(New-Object -ComObject WScript.Shell).CreateShortcut($env:CK_LNK); "
     "$s.TargetPath=$env:CK_T; "
     "$s.WorkingDirectory=$env:CK_W; $s.IconLocation=$env:CK_T+',0'; "
@@ -205,6 +206,23 @@ TEST_CASE_FIXTURE(Fixture, "makeShortcut reports a shortcut that could not be wr
   std::string expected = "powershell.exe exited with status ";
   expected += std::to_string(fake::kScriptFailed);
   CHECK(made.message() == expected);
+}
+
+TEST_CASE_FIXTURE(Fixture,
+                  "a step of the shortcut script that fails ends it with a failure, "
+                  "before a shortcut without it is saved") {
+  // As PowerShell runs the script: a failing statement before the last one
+  // would leave the exit status to the last.
+  for (const char* step : {"CreateShortcut", "TargetPath", "WorkingDirectory", "IconLocation",
+                           "Description", "Save"}) {
+    INFO(std::string(step));
+    Installed app = installIn(temp, step);
+    ScopedVariable failing(fake::kFailStep, step);
+    Status made = makeShortcut(app.link, app.exe, app.folder);
+    CHECK_FALSE(made.ok());
+    CHECK(made.message() == "powershell.exe exited with status 1");
+    CHECK_FALSE(vx::test::exists(app.link));
+  }
 }
 
 TEST_CASE_FIXTURE(Fixture,

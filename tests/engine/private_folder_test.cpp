@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <doctest/doctest.h>
 #include <optional>
 #include <sddl.h>
@@ -8,6 +9,7 @@
 
 #include "common/text.h"
 #include "engine/private_folder.h"
+#include "support/other_account.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +25,10 @@ constexpr DWORD kDaclProtected = 0x00000004 | 0x80000000;
 const std::string kAnotherAccount =
     "Er gehört einem anderen Benutzerkonto, das dir nicht erlaubt, seine Zugriffsrechte "
     "festzulegen";
+const std::string kHoldsOthers = "Er oder etwas darin gehört einem anderen Benutzerkonto";
+const std::string kThroughLink =
+    "Er oder ein Ordner darüber ist ein Verweis auf einen anderen Ordner";
+constexpr std::string_view kAnotherUser = "S-1-5-21-1004336348-1177238915-682003330-1002";
 
 struct Call {
   std::string what;  // "create" or "apply"
@@ -42,6 +48,8 @@ class RecordingSecurity : public FolderSecurity {
   mutable std::vector<AccessList> lists;
 
   std::optional<DWORD> volumeFlags(const std::string&) const override { return volume; }
+  bool remote = false;
+  bool isRemote(const std::string&) const override { return remote; }
   DWORD currentUserSid(std::string& sid) const override {
     sid = kUser;
     return ERROR_SUCCESS;
@@ -58,6 +66,15 @@ class RecordingSecurity : public FolderSecurity {
     calls.push_back({"apply", folder, what});
     lists.push_back(list);
     return applyAnswer;
+  }
+  // Owners as data: what the folder and its content would report.
+  std::vector<std::string> owners{std::string(kUser)};
+  DWORD ownersAnswer = ERROR_SUCCESS;
+  mutable int ownerSurveys = 0;
+  DWORD ownersWithin(const std::string&, std::vector<std::string>& found) const override {
+    ++ownerSurveys;
+    found = owners;
+    return ownersAnswer;
   }
 };
 
@@ -114,23 +131,35 @@ TEST_CASE("a list naming what is no SID is not built") {
   CHECK(built.error() != ERROR_SUCCESS);
 }
 
-TEST_CASE("a folder gets the list when it is made and when it exists; parents keep theirs") {
+TEST_CASE(
+    "a folder gets the list when it is made and when it exists, and so does each parent made "
+    "for it; existing parents keep theirs") {
   TempDir dir;
-  const std::string folder = dir / "Apps\\VANTORIX";
+  const std::string apps = dir / "Apps";
+  const std::string games = dir / "Apps\\Games";
+  const std::string folder = dir / "Apps\\Games\\VANTORIX";
   struct Case {
     const char* what;
-    bool exists;
+    std::string existing;  // made before, plainly; empty for none
     std::vector<Call> calls;
   };
   const Case cases[] = {
-      {"made new: private from its first moment", false, {{"create", folder, 0}}},
-      {"existing: its list replaced, nothing inherited", true, {{"apply", folder, kDaclProtected}}},
+      {"made new with both parents: each private from its first moment, top down",
+       "",
+       {{"create", apps, 0}, {"create", games, 0}, {"create", folder, 0}}},
+      {"made new in an existing parent: that parent left alone",
+       apps,
+       {{"create", games, 0}, {"create", folder, 0}}},
+      {"made new where both parents exist", games, {{"create", folder, 0}}},
+      {"existing: its list replaced, nothing inherited",
+       folder,
+       {{"apply", folder, kDaclProtected}}},
   };
   for (const Case& c : cases) {
     INFO(std::string(c.what));
-    removeTree(dir / "Apps");
-    if (c.exists)
-      makeDirectory(folder);
+    removeTree(apps);
+    if (!c.existing.empty())
+      makeDirectory(c.existing);
     RecordingSecurity security;
     Status made = makePrivateFolder(folder, security);
     REQUIRE_MESSAGE(made.ok(), made.message());
@@ -141,7 +170,43 @@ TEST_CASE("a folder gets the list when it is made and when it exists; parents ke
   }
 }
 
-TEST_CASE("a folder made by another process in the same moment gets the list as an existing one") {
+TEST_CASE(
+    "a parent that cannot be made ends it there, naming that parent; one made meanwhile is "
+    "fine") {
+  TempDir dir;
+  const std::string apps = dir / "Apps";
+  const std::string folder = dir / "Apps\\VANTORIX";
+  struct Refusing : RecordingSecurity {
+    DWORD answer = ERROR_ACCESS_DENIED;
+    DWORD createWithList(const std::string& f, const AccessList& l) const override {
+      if (f != apps_)
+        return RecordingSecurity::createWithList(f, l);
+      calls.push_back({"create", f, 0});
+      if (answer == ERROR_ALREADY_EXISTS)
+        makeDirectory(f);
+      return answer;
+    }
+    std::string apps_;
+  };
+  SUBCASE("refused") {
+    Refusing security;
+    security.apps_ = apps;
+    Status made = makePrivateFolder(folder, security);
+    CHECK_FALSE(made.ok());
+    CHECK(made.message() == apps + ": " + systemMessage(ERROR_ACCESS_DENIED));
+    CHECK(security.calls == std::vector<Call>{{"create", apps, 0}});
+  }
+  SUBCASE("made by another process in the same moment") {
+    Refusing security;
+    security.apps_ = apps;
+    security.answer = ERROR_ALREADY_EXISTS;
+    Status made = makePrivateFolder(folder, security);
+    REQUIRE_MESSAGE(made.ok(), made.message());
+    CHECK(security.calls == std::vector<Call>{{"create", apps, 0}, {"create", folder, 0}});
+  }
+}
+
+TEST_CASE("a folder made by another process in the same moment is taken as an existing one") {
   TempDir dir;
   const std::string folder = dir / "VANTORIX";
   // The folder appears between the look and the creation.
@@ -152,11 +217,33 @@ TEST_CASE("a folder made by another process in the same moment gets the list as 
       makeDirectory(f);
       return ERROR_ALREADY_EXISTS;
     }
-  } racing;
-  Status made = makePrivateFolder(folder, racing);
-  REQUIRE_MESSAGE(made.ok(), made.message());
-  const std::vector<Call> expected = {{"create", folder, 0}, {"apply", folder, kDaclProtected}};
-  CHECK(racing.calls == expected);
+  };
+  struct Case {
+    const char* what;
+    std::string owner;
+    std::string message;  // empty: taken
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"by the user: it gets the list",
+       std::string(kUser),
+       "",
+       {{"create", folder, 0}, {"apply", folder, kDaclProtected}}},
+      {"by another account: refused",
+       std::string(kAnotherUser),
+       kHoldsOthers,
+       {{"create", folder, 0}}},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    removeTree(folder);
+    Racing racing;
+    racing.owners = {c.owner};
+    Status made = makePrivateFolder(folder, racing);
+    CHECK(made.ok() == c.message.empty());
+    CHECK(made.message() == c.message);
+    CHECK(racing.calls == c.calls);
+  }
 }
 
 TEST_CASE("a folder whose list cannot be set is refused, and nothing else is done") {
@@ -180,32 +267,54 @@ TEST_CASE("a folder whose list cannot be set is refused, and nothing else is don
   CHECK(entriesOf(folder).empty());
 }
 
-TEST_CASE("a volume that keeps no access lists gets none; one that does not say still does") {
+TEST_CASE(
+    "a volume that keeps no access lists and a network share get no list and no owner is "
+    "asked about; a volume that does not say still does") {
   TempDir dir;
-  const std::string folder = dir / "VANTORIX";
+  const std::string folder = dir / "Apps\\VANTORIX";
   struct Case {
     const char* what;
     std::optional<DWORD> volume;
+    bool remote;
     bool exists;
     std::vector<Call> calls;
   };
   const DWORD fat = FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK;
+  const DWORD ntfs = FILE_PERSISTENT_ACLS | FILE_CASE_PRESERVED_NAMES;
+  const std::string apps = dir / "Apps";
   const Case cases[] = {
-      {"FAT, new folder", fat, false, {}},
-      {"FAT, existing folder", fat, true, {}},
-      {"no answer, new folder", std::nullopt, false, {{"create", folder, 0}}},
-      {"no answer, existing folder", std::nullopt, true, {{"apply", folder, kDaclProtected}}},
+      {"FAT, new folder", fat, false, false, {}},
+      {"FAT, existing folder", fat, false, true, {}},
+      // The server may know the user as another account: the share's own
+      // rights decide, and its owners are the server's view.
+      {"a network share, new folder", ntfs, true, false, {}},
+      {"a network share, existing folder", ntfs, true, true, {}},
+      {"no answer, new folder",
+       std::nullopt,
+       false,
+       false,
+       {{"create", apps, 0}, {"create", folder, 0}}},
+      {"no answer, existing folder",
+       std::nullopt,
+       false,
+       true,
+       {{"apply", folder, kDaclProtected}}},
   };
   for (const Case& c : cases) {
     INFO(std::string(c.what));
-    removeTree(folder);
+    removeTree(apps);
     if (c.exists)
       makeDirectory(folder);
     RecordingSecurity security;
     security.volume = c.volume;
+    security.remote = c.remote;
+    // Where no list is set, an owner would not matter: none is asked about.
+    if (c.calls.empty())
+      security.owners = {std::string(kAnotherUser)};
     Status made = makePrivateFolder(folder, security);
     REQUIRE_MESSAGE(made.ok(), made.message());
     CHECK(security.calls == c.calls);
+    CHECK(security.ownerSurveys == (c.exists && !c.calls.empty() ? 1 : 0));
     CHECK(isDirectory(folder));
   }
 }
@@ -235,7 +344,8 @@ TEST_CASE(
 }
 
 TEST_CASE("the system's own calls accept the list for a new and an existing folder") {
-  // Wine keeps no list that a program sets, so only the calls' answers show here.
+  // Wine keeps a list a program sets only as the mode of an entry it makes
+  // (install_target_test.cpp reads that back), so mostly the calls' answers show here.
   TempDir dir;
   const std::string folder = dir / "Apps\\VANTORIX";
   for (const char* state : {"new", "existing"}) {
@@ -247,4 +357,150 @@ TEST_CASE("the system's own calls accept the list for a new and an existing fold
   std::string sid;
   REQUIRE(systemFolderSecurity().currentUserSid(sid) == ERROR_SUCCESS);
   CHECK(sid.starts_with("S-1-5-"));
+  CHECK_FALSE(systemFolderSecurity().isRemote(folder));
+}
+
+TEST_CASE(
+    "whose things may stay in the install folder: the user's, SYSTEM's, the Administrators'") {
+  struct Case {
+    std::string_view owner;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {kUser, true},
+      {"S-1-5-18", true},
+      {"S-1-5-32-544", true},
+      {kAnotherUser, false},
+      {"S-1-5-7", false},       // Anonymous Logon: Wine's other user
+      {"S-1-1-0", false},       // Everyone
+      {"S-1-5-11", false},      // Authenticated Users
+      {"S-1-5-32-545", false},  // Users
+      {"S-1-5-21-1004336348-1177238915-682003330-100", false},    // the user's SID cut short
+      {"S-1-5-21-1004336348-1177238915-682003330-10011", false},  // and one longer
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.owner));
+    CHECK(trustedOwner(c.owner, kUser) == c.trusted);
+  }
+}
+
+TEST_CASE(
+    "an existing folder is taken only when it and all in it are the user's, SYSTEM's or the "
+    "Administrators'") {
+  TempDir dir;
+  const std::string folder = dir / "VANTORIX";
+  makeDirectory(folder);
+  struct Case {
+    const char* what;
+    std::vector<std::string> owners;  // the folder's first, then its content's
+    DWORD answer;
+    std::string message;  // empty: taken, and its list replaced
+  };
+  const std::string user(kUser);
+  const Case cases[] = {
+      {"all the user's", {user, user, user}, ERROR_SUCCESS, ""},
+      {"the user's with the system's and an administrator's",
+       {user, "S-1-5-18", "S-1-5-32-544"},
+       ERROR_SUCCESS,
+       ""},
+      {"the folder another account's",
+       {std::string(kAnotherUser), user},
+       ERROR_SUCCESS,
+       kHoldsOthers},
+      {"the user's folder with another account's DLL in it",
+       {user, user, std::string(kAnotherUser)},
+       ERROR_SUCCESS,
+       kHoldsOthers},
+      {"something in it whose owner the user may not read",
+       {user},
+       ERROR_ACCESS_DENIED,
+       kHoldsOthers},
+      {"the owners unreadable for another reason",
+       {user},
+       ERROR_SHARING_VIOLATION,
+       folder + ": " + systemMessage(ERROR_SHARING_VIOLATION)},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    RecordingSecurity security;
+    security.owners = c.owners;
+    security.ownersAnswer = c.answer;
+    Status made = makePrivateFolder(folder, security);
+    CHECK(security.ownerSurveys == 1);
+    if (c.message.empty()) {
+      CHECK_MESSAGE(made.ok(), made.message());
+      CHECK(security.calls == std::vector<Call>{{"apply", folder, kDaclProtected}});
+    } else {
+      CHECK_FALSE(made.ok());
+      CHECK(made.message() == c.message);
+      CHECK(security.calls.empty());
+    }
+  }
+}
+
+TEST_CASE("a new folder has no owners to ask about") {
+  TempDir dir;
+  RecordingSecurity security;
+  security.owners = {std::string(kAnotherUser)};
+  Status made = makePrivateFolder(dir / "Apps\\VANTORIX", security);
+  REQUIRE_MESSAGE(made.ok(), made.message());
+  CHECK(security.ownerSurveys == 0);
+}
+
+TEST_CASE("a link at the folder's name or above it is refused before anything is made") {
+  struct Case {
+    const char* what;
+    std::string link;    // planted, under the test's folder
+    std::string target;  // what it leads to, under the test's folder
+    std::string folder;  // the folder asked for, under the test's folder
+  };
+  const Case cases[] = {
+      {"at the folder's name", "Apps\\VANTORIX", "elsewhere\\VANTORIX", "Apps\\VANTORIX"},
+      {"at its parent", "Apps", "elsewhere", "Apps\\VANTORIX"},
+      {"at a parent further up, the folder not made yet", "Apps", "elsewhere",
+       "Apps\\New\\VANTORIX"},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    TempDir dir;
+    makeDirectory(dir / "elsewhere\\VANTORIX");
+    if (c.link != "Apps")
+      makeDirectory(dir / "Apps");
+    PlantedLink link(dir / c.link, dir / c.target);
+    RecordingSecurity security;
+    Status made = makePrivateFolder(dir / c.folder, security);
+    CHECK_FALSE(made.ok());
+    CHECK(made.message() == kThroughLink);
+    CHECK(security.calls.empty());
+    CHECK(security.ownerSurveys == 0);
+    // Nothing was made behind the link.
+    CHECK(entriesOf(dir / "elsewhere") == std::vector<std::string>{"VANTORIX"});
+    CHECK(entriesOf(dir / "elsewhere\\VANTORIX").empty());
+  }
+}
+
+TEST_CASE("the system names the owner of every entry inside, and follows no link in there") {
+  TempDir dir;
+  const std::string folder = dir / "VANTORIX";
+  makeDirectory(folder + "\\plugins\\deep");
+  writeFile(folder + "\\VANTORIX.exe", "ours");
+  writeFile(folder + "\\plugins\\deep\\helper.dll", "another account's");
+  giveToAnotherAccount(folder + "\\plugins\\deep\\helper.dll");
+  // A link inside leads to a folder of another account's with more in it.
+  const std::string outside = dir / "outside";
+  makeDirectory(outside);
+  writeFile(outside + "\\a.dll", "a");
+  writeFile(outside + "\\b.dll", "b");
+  giveToAnotherAccount(outside);
+  PlantedLink link(folder + "\\linked", outside);
+
+  std::vector<std::string> owners;
+  REQUIRE(systemFolderSecurity().ownersWithin(folder, owners) == ERROR_SUCCESS);
+  // The folder, VANTORIX.exe, plugins, deep, helper.dll and the link: six
+  // entries, the link once for itself (which Wine reads as its target's).
+  CHECK(owners.size() == 6);
+  const std::string ours = ourSid();
+  CHECK(std::count(owners.begin(), owners.end(), ours) == 4);
+  CHECK(std::count(owners.begin(), owners.end(), "S-1-5-7") == 2);
 }

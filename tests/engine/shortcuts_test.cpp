@@ -91,21 +91,37 @@ TEST_CASE("the warning names the folder that should have held the shortcut") {
 }
 
 TEST_CASE("a failing shortcut is a warning and the installation goes on") {
-  CleanProfile profile;
-  EventRecorder recorder;
-  ScopedVariable failing(fake_ps::kExit, "1");
-  REQUIRE(
-      install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
+  struct Case {
+    const char* what;
+    const char* variable;
+    const char* value;
+    bool fileLeft;  // what our PowerShell leaves at the shortcut's path
+  };
+  const Case cases[] = {
+      {"PowerShell fails after writing the file", fake_ps::kExit, "1", true},
+      // Without a stop at the first error, Save would still write a shortcut
+      // without a target, and PowerShell would exit with 0.
+      {"the shortcut's target cannot be set", fake_ps::kFailStep, "TargetPath", false},
+  };
+  for (const Case& c : cases) {
+    INFO(std::string(c.what));
+    CleanProfile profile;
+    EventRecorder recorder;
+    ScopedVariable failing(c.variable, c.value);
+    REQUIRE(
+        install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
 
-  auto warnings = recorder.named("warn");
-  REQUIRE(warnings.size() == 1);
-  CHECK(warnings[0].payload == "Verknüpfung fehlgeschlagen: Programs");
-  auto checks = recorder.named("checks").at(0).payload;
-  REQUIRE(checks.size() == 3);
-  CHECK(checks[2]["name"] == "Verknüpfung im Startmenü");
-  // Our PowerShell wrote the file before failing: the line reports what is there.
-  CHECK(checks[2]["ok"] == exists(profile.programsLink()));
-  CHECK(recorder.events().back().name == "progress");
+    auto warnings = recorder.named("warn");
+    REQUIRE(warnings.size() == 1);
+    CHECK(warnings[0].payload == "Verknüpfung fehlgeschlagen: Programs");
+    auto checks = recorder.named("checks").at(0).payload;
+    REQUIRE(checks.size() == 3);
+    CHECK(checks[2]["name"] == "Verknüpfung im Startmenü");
+    // The line reports what is there.
+    CHECK(exists(profile.programsLink()) == c.fileLeft);
+    CHECK(checks[2]["ok"] == c.fileLeft);
+    CHECK(recorder.events().back().name == "progress");
+  }
 }
 
 TEST_CASE("a shortcut that was not chosen is left alone") {

@@ -163,6 +163,7 @@ TEST_CASE("a call is answered whatever it holds") {
   vx::BoundFunction throwsOther = [](const Json&) -> CallOutcome { throw 3; };
   PageCall good{1, "f", Json::array(), false};
   PageCall malformed{1, "f", Json::array({"\xEF\xBF\xBD"}), true};
+  PageCall tooDeep{1, "f", Json::array(), false, true};
   struct Case {
     const char* name;
     const PageCall& call;
@@ -173,6 +174,7 @@ TEST_CASE("a call is answered whatever it holds") {
   const Case cases[] = {
       {"not bound", good, nullptr, false, "function not bound"},
       {"malformed", malformed, &resolves, false, "function argument holds malformed text"},
+      {"nested too deeply", tooDeep, &resolves, false, "function arguments nested too deeply"},
       {"throws", good, &throws, false, "kaputt"},
       {"throws no exception", good, &throwsOther, false, "unexpected failure"},
       {"resolves", good, &resolves, true, ""},
@@ -183,4 +185,61 @@ TEST_CASE("a call is answered whatever it holds") {
     CHECK(outcome.ok == c.ok);
     CHECK(outcome.error == c.error);
   }
+}
+
+namespace {
+
+// A call to `name` whose one argument nests `levels` arrays deep, with text
+// that looks like nesting in the innermost.
+std::string nestedCall(std::size_t levels) {
+  return R"({"id":9,"name":"setupInstall","args":[)" + std::string(levels, '[') + R"("[{\"[")" +
+         std::string(levels, ']') + "]}";
+}
+
+}  // namespace
+
+TEST_CASE("a message nested deeper than any call needs is refused unread, however deep") {
+  struct Case {
+    std::size_t levels;  // of the argument; the message adds two
+    bool tooDeep;
+  };
+  const Case cases[] = {
+      {1, false},                    // an options record is as deep
+      {vx::kMaxNesting - 2, false},  // the deepest let through
+      {vx::kMaxNesting - 1, true},   // one deeper
+      {20000, true},                 // what overflowed the window thread's stack
+      {1000000, true},
+  };
+  for (const Case& c : cases) {
+    INFO(c.levels);
+    std::optional<PageCall> call = vx::parsePageCall(nestedCall(c.levels));
+    REQUIRE(call);
+    CHECK(call->id == 9);
+    CHECK(call->name == "setupInstall");
+    CHECK(call->tooDeep == c.tooDeep);
+    if (c.tooDeep) {
+      CHECK(call->arguments == Json::array());
+      vx::BoundFunction never = [](const Json&) -> CallOutcome {
+        FAIL("a call nested too deeply ran");
+        return CallOutcome::resolved();
+      };
+      CallOutcome outcome = vx::answerPageCall(*call, &never);
+      CHECK_FALSE(outcome.ok);
+      CHECK(outcome.error == "function arguments nested too deeply");
+    } else {
+      CHECK(call->arguments.size() == 1);
+    }
+  }
+}
+
+TEST_CASE("nesting is counted outside texts only, and in a message with a lone surrogate too") {
+  std::string brackets(1000, '[');
+  auto text = vx::parsePageCall(R"({"id":1,"name":"f","args":[")" + brackets + R"("]})");
+  REQUIRE(text);
+  CHECK_FALSE(text->tooDeep);
+  auto deepMalformed = vx::parsePageCall(R"({"id":2,"name":"f","args":[)" + brackets +
+                                         R"("\ud800")" + std::string(1000, ']') + "]}");
+  REQUIRE(deepMalformed);
+  CHECK(deepMalformed->malformedText);
+  CHECK(deepMalformed->tooDeep);
 }

@@ -108,3 +108,19 @@ TEST_CASE("a name is bound once, and stays free when the runtime refuses its scr
         std::vector<std::string>{vx::settleScript(3, CallOutcome::rejected(vx::kNotBound))});
   CHECK(window.bind("h", one));
 }
+
+TEST_CASE("a message nested 20,000 levels deep is answered with an error, and the bridge goes on") {
+  FakeWindow window;
+  int ran = 0;
+  REQUIRE(window.bind("setupInstall", vx::boundFunction([&ran](Json) { ++ran; })));
+  const std::size_t levels = 20000;
+  window.bridge.receive(R"({"id":5,"name":"setupInstall","args":[)" + std::string(levels, '[') +
+                        std::string(levels, ']') + "]}");
+  window.bridge.receive(call(6, "setupInstall", Json::array({Json::object()})));
+  window.run();
+  CHECK(ran == 1);
+  CHECK(window.page ==
+        std::vector<std::string>{
+            vx::settleScript(5, CallOutcome::rejected("function arguments nested too deeply")),
+            vx::settleScript(6, CallOutcome::resolved())});
+}

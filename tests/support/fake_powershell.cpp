@@ -1,6 +1,7 @@
 // A stand-in for powershell.exe, found first on PATH in tests. It records how
 // it was started and does what the two scripts of the setup program would:
-// write a real shell link, or print the folder a user picked. Any other
+// write a real shell link, running the script's statements one by one as
+// PowerShell does, or print the folder a user picked. Any other
 // argument list is refused, so a wrong one shows up as a failed run. Told to
 // hang, it hangs together with a child of its own.
 #include <windows.h>
@@ -126,30 +127,91 @@ void signalDone() {
     SetEvent(event.get());
 }
 
-// The text between "$s.Description='" and the next "'" of the script.
-std::wstring descriptionIn(const std::wstring& script) {
-  const std::wstring start = L"$s.Description='";
-  size_t begin = script.find(start);
-  if (begin == std::wstring::npos)
-    return {};
-  begin += start.size();
-  return script.substr(begin, script.find(L'\'', begin) - begin);
+// The shortcut script's statements, in order.
+std::vector<std::wstring> statementsOf(const std::wstring& script) {
+  std::vector<std::wstring> statements;
+  for (size_t at = 0; at <= script.size();) {
+    size_t end = script.find(L"; ", at);
+    if (end == std::wstring::npos)
+      end = script.size();
+    statements.push_back(script.substr(at, end - at));
+    at = end + 2;
+  }
+  return statements;
 }
 
-bool writeShortcut(const std::wstring& script) {
+// The shortcut object of WScript.Shell, standing in for it as the script
+// uses it: each statement is one call, which fails where the test says so.
+class ShortcutObject {
+ public:
+  // Runs one statement; false when it fails, as PowerShell's $? would be.
+  bool run(const std::wstring& statement) {
+    const std::wstring description = L"$s.Description='";
+    if (statement == L"$s=(New-Object -ComObject WScript.Shell).CreateShortcut($env:CK_LNK)")
+      return step(L"CreateShortcut", [&] { return create(); });
+    if (statement == L"$s.TargetPath=$env:CK_T")
+      return step(L"TargetPath",
+                  [&] { return link_ && SUCCEEDED(link_->SetPath(target_.c_str())); });
+    if (statement == L"$s.WorkingDirectory=$env:CK_W")
+      return step(L"WorkingDirectory", [&] {
+        return link_ && SUCCEEDED(link_->SetWorkingDirectory(variable("CK_W").c_str()));
+      });
+    if (statement == L"$s.IconLocation=$env:CK_T+',0'")
+      return step(L"IconLocation",
+                  [&] { return link_ && SUCCEEDED(link_->SetIconLocation(target_.c_str(), 0)); });
+    if (statement.starts_with(description) && statement.ends_with(L"'")) {
+      std::wstring text =
+          statement.substr(description.size(), statement.size() - description.size() - 1);
+      return step(L"Description",
+                  [&] { return link_ && SUCCEEDED(link_->SetDescription(text.c_str())); });
+    }
+    if (statement == L"$s.Save()")
+      return step(L"Save", [&] { return save(); });
+    return false;  // a statement the stand-in does not know fails, as a typo would
+  }
+
+ private:
+  template <class Call>
+  bool step(const wchar_t* name, Call call) {
+    if (variable(fake::kFailStep) == name)
+      return false;
+    return call();
+  }
+  bool create() {
+    target_ = variable("CK_T");
+    return SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkW, link_.putVoid()));
+  }
+  bool save() {
+    vx::ComPtr<IPersistFile> file;
+    return link_ && SUCCEEDED(link_->QueryInterface(IID_IPersistFile, file.putVoid())) &&
+           SUCCEEDED(file->Save(variable("CK_LNK").c_str(), TRUE));
+  }
+
+  vx::ComPtr<IShellLinkW> link_;
+  std::wstring target_;
+};
+
+// Runs the script as PowerShell's -Command does: a failing statement ends
+// the script only after $ErrorActionPreference='Stop'; otherwise the next
+// one runs, and the exit status is the last statement's, 0 when it
+// succeeded.
+bool runShortcutScript(const std::wstring& script) {
   vx::ComApartment apartment(COINIT_APARTMENTTHREADED);
-  vx::ComPtr<IShellLinkW> link;
-  vx::ComPtr<IPersistFile> file;
-  std::wstring target = variable("CK_T");
-  bool ok = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IShellLinkW, link.putVoid())) &&
-            SUCCEEDED(link->SetPath(target.c_str())) &&
-            SUCCEEDED(link->SetWorkingDirectory(variable("CK_W").c_str())) &&
-            SUCCEEDED(link->SetIconLocation(target.c_str(), 0)) &&
-            SUCCEEDED(link->SetDescription(descriptionIn(script).c_str())) &&
-            SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.putVoid())) &&
-            SUCCEEDED(file->Save(variable("CK_LNK").c_str(), TRUE));
-  return ok;
+  ShortcutObject shortcut;
+  bool stopOnError = false;
+  bool last = true;
+  for (const std::wstring& statement : statementsOf(script)) {
+    if (statement == L"$ErrorActionPreference='Stop'") {
+      stopOnError = true;
+      last = true;
+      continue;
+    }
+    last = shortcut.run(statement);
+    if (!last && stopOnError)
+      return false;
+  }
+  return last;
 }
 
 // Real PowerShell, told to write UTF-8, puts a byte order mark first and ends
@@ -240,7 +302,7 @@ int main() {
   takeTime();
   int status = exitStatus();
   if (isShortcut(argv)) {
-    if (!writeShortcut(argv.back()))
+    if (!runShortcutScript(argv.back()))
       status = fake::kScriptFailed;
   } else if (isPicker(argv)) {
     printPicked();

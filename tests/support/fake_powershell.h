@@ -32,9 +32,15 @@ constexpr const char* kHang = "VX_FAKE_PS_HANG";
 // The argument that makes a copy of the stand-in the hanging child.
 constexpr const wchar_t* kHungChildArgument = L"--hung-child";
 
+// The step of the shortcut script that fails, as WScript.Shell's shortcut
+// object would refuse it: "CreateShortcut", "TargetPath",
+// "WorkingDirectory", "IconLocation", "Description" or "Save".
+constexpr const char* kFailStep = "VX_FAKE_PS_FAIL_STEP";
+
 // The stand-in's own exit status for an argument list it does not expect.
 constexpr int kUnexpectedArguments = 64;
-// Its exit status when the script's work (the shortcut) failed.
+// Its exit status when the script failed, as PowerShell's -Command gives
+// it: its last statement failed, or a failing one ended it.
 constexpr int kScriptFailed = 1;
 
 }  // namespace vx::test::fake_ps
