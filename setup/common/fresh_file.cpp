@@ -45,8 +45,7 @@ Status plainFileOfItsOwn(const std::string& path, HANDLE file) {
 
 }  // namespace
 
-Status createFreshFile(const std::string& path, DWORD access, DWORD share, FileHandle& file) {
-  file.reset();
+Result<FileHandle> createFreshFile(const std::string& path, DWORD access, DWORD share) {
   clearName(path);
   // New or nothing: a name taken again meanwhile fails here, and a link
   // planted in that moment is opened as the link, never followed.
@@ -60,8 +59,7 @@ Status createFreshFile(const std::string& path, DWORD access, DWORD share, FileH
     DeleteFileW(wide.c_str());
     return plain;
   }
-  file = std::move(made);
-  return Status::success();
+  return made;
 }
 
 }  // namespace vx

@@ -37,6 +37,12 @@ Status Status::within(std::string_view step) const {
   return Status(std::string(step) + ": " + message_, kind_, code_);
 }
 
+Status Status::rephrased(std::string message) const {
+  if (ok())
+    return *this;
+  return Status(std::move(message), kind_, code_);
+}
+
 Status windowsFailure(std::string_view what, DWORD code) {
   return Status::failure(std::string(what) + ": " + systemMessage(code), CodeKind::WindowsError,
                          code);

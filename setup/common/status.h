@@ -33,6 +33,10 @@ class [[nodiscard]] Status {
   // Success stays success.
   Status within(std::string_view step) const;
 
+  // The same failure told in other words, its code kept: the message the
+  // user reads in place of the system's. Success stays success.
+  Status rephrased(std::string message) const;
+
  private:
   Status() = default;
   Status(std::string message, CodeKind kind, unsigned long code)

@@ -54,8 +54,10 @@ Status stageFailure(UserText text, std::initializer_list<std::string_view> value
 // is read by other programs with other current folders.
 Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   target = normaliseTarget(options.dir);
-  Status made = resolveTarget(target);
+  Result<InstallTarget> resolved = resolveTarget(target);
+  Status made = resolved.status();
   if (made.ok()) {
+    target = std::move(resolved).value();
     // A run cut off after registering the moved installation leaves only the
     // former entry naming the former folder; this run finishes the move.
     if (target.formerFolder.empty())

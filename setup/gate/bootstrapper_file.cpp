@@ -16,8 +16,11 @@ BootstrapperFile::~BootstrapperFile() {
 Status BootstrapperFile::createForWriting() {
   // A file or link left under the name, by an earlier attempt or by another
   // account, is taken away, never written through.
-  if (Status created = createFreshFile(path_, GENERIC_WRITE, FILE_SHARE_READ, held_); !created.ok())
-    return created.within("creating the bootstrapper");
+  held_.reset();
+  Result<FileHandle> created = createFreshFile(path_, GENERIC_WRITE, FILE_SHARE_READ);
+  if (!created.ok())
+    return created.failure().within("creating the bootstrapper");
+  held_ = std::move(created).value();
   created_ = true;
   return Status::success();
 }

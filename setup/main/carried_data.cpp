@@ -35,10 +35,10 @@ Result<std::string> carriedSetupPage() {
 }
 
 Result<std::string> setupPageFrom(std::span<const std::byte> packed) {
-  std::vector<std::byte> bytes;
-  if (Status decoded = decodeImage(carriedImageFrom(packed), bytes); !decoded.ok())
-    return decoded;
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  Result<std::vector<std::byte>> bytes = decodeImage(carriedImageFrom(packed));
+  if (!bytes.ok())
+    return bytes.failure();
+  return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 }  // namespace vx

@@ -230,7 +230,7 @@ TEST_CASE(
     int decodes;  // how often the image was unpacked over both runs
   };
   const Case cases[] = {
-      {"missing memory", Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY)), true, 2},
+      {"missing memory", missingMemory(), true, 2},
       {"damage", Status::failure("Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter."),
        false, 1},
   };
@@ -241,8 +241,10 @@ TEST_CASE(
     int decodes = 0;
     // The first unpacking fails as the case says; any later one is the real one.
     auto image = std::make_shared<ImageUnpacking>(
-        testImage(), [&](const CarriedImage& carried, std::vector<std::byte>& bytes) {
-          return ++decodes == 1 ? c.firstFailure : decodeImage(carried, bytes);
+        testImage(), [&](const CarriedImage& carried) -> Result<std::vector<std::byte>> {
+          if (++decodes == 1)
+            return c.firstFailure;
+          return decodeImage(carried);
         });
     InstallContext context = testContext(recorder);
     context.image = image;
@@ -252,6 +254,9 @@ TEST_CASE(
     CHECK_FALSE(first.status.ok());
     CHECK(first.status.message() ==
           "VANTORIX.exe lässt sich nicht schreiben: " + c.firstFailure.message());
+    // Support reads why the image was not written: memory's code, or none
+    // for damage, which is a rule of ours.
+    CHECK(first.status.code() == c.firstFailure.code());
     CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
 
     // The page's retry.

@@ -117,9 +117,9 @@ std::vector<std::string> allowedSids(const std::string& path) {
 }
 
 std::string ourSid() {
-  std::string sid;
-  REQUIRE(currentUserSid(sid) == ERROR_SUCCESS);
-  return sid;
+  Result<std::string> sid = currentUserSid();
+  REQUIRE(sid.ok());
+  return sid.value();
 }
 
 void giveToAnotherAccount(const std::string& path) {
