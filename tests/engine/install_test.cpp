@@ -45,8 +45,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   std::string folder = profile.temp() / "Apps";
   std::string exe = folder + "\\VANTORIX\\VANTORIX.exe";
 
-  InstallResult result = install(options(folder, true, true, true), testContext(recorder));
-  REQUIRE(result.status.ok());
+  InstallOutcome result = install(options(folder, true, true, true), testContext(recorder));
+  REQUIRE(result.ok());
 
   std::vector<std::string> order;
   for (const RecordedEvent& e : recorder.events())
@@ -75,7 +75,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(checks == expectedChecks);
 
   CHECK(readFile(exe) == carriedImageText());
-  CHECK(result.executable == exe);
+  CHECK(result.value() == exe);
   CHECK(isShellLink(profile.programsLink()));
   CHECK(isShellLink(profile.desktopLink()));
   CHECK_FALSE(exists(exe + ".neu"));
@@ -91,7 +91,7 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
 
-  REQUIRE(install(options(folder, false, false, false), testContext(recorder)).status.ok());
+  REQUIRE(install(options(folder, false, false, false), testContext(recorder)).ok());
   useImage(patternImage(5 * 1024 + 321));
 
   auto expected = expectedUninstallEntry({.exe = exe,
