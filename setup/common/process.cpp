@@ -131,12 +131,6 @@ DWORD waitMs(std::chrono::milliseconds duration) {
       duration.count(), 0, static_cast<std::chrono::milliseconds::rep>(INFINITE - 1)));
 }
 
-RunResult failed(Status status) {
-  RunResult result;
-  result.status = std::move(status);
-  return result;
-}
-
 Result<DWORD> exitCodeOf(HANDLE process, const std::string& path) {
   WaitForSingleObject(process, INFINITE);
   DWORD exitCode = 0;
@@ -145,24 +139,22 @@ Result<DWORD> exitCodeOf(HANDLE process, const std::string& path) {
   return exitCode;
 }
 
-RunResult awaitExit(HANDLE process, const std::string& path) {
+Result<ProgramEnd> awaitExit(HANDLE process, const std::string& path) {
   Result<DWORD> ended = exitCodeOf(process, path);
   if (!ended.ok())
-    return failed(ended.failure());
-  RunResult result;
-  result.exitCode = ended.value();
-  return result;
+    return ended.failure();
+  return ProgramEnd{ended.value(), {}};
 }
 
 // Waits up to the run's limit; past it, ends the run's job.
-RunResult awaitExitWithin(HANDLE process, const std::string& path, std::chrono::milliseconds limit,
-                          ProcessJob& job) {
+Result<ProgramEnd> awaitExitWithin(HANDLE process, const std::string& path,
+                                   std::chrono::milliseconds limit, ProcessJob& job) {
   if (WaitForSingleObject(process, waitMs(limit)) != WAIT_TIMEOUT)
     return awaitExit(process, path);
   job.terminate(process, kEndedExitCode);
   WaitForSingleObject(process, kEndingWaitMs);
-  return failed(Status::failure(path + " was still running after " + std::to_string(limit.count()) +
-                                " ms and was ended"));
+  return Status::failure(path + " was still running after " + std::to_string(limit.count()) +
+                         " ms and was ended");
 }
 
 // Started suspended, so that it is in the job before it can start anything.
@@ -213,20 +205,20 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
 
 }  // namespace
 
-RunResult runHidden(const HiddenRun& run) {
+Result<ProgramEnd> runHidden(const HiddenRun& run) {
   std::string path = findOnPath(run.program, environmentVariable("PATH"));
   if (path.empty())
-    return failed(Status::failure(run.program + " not found along PATH"));
+    return Status::failure(run.program + " not found along PATH");
 
   Result<FileHandle> nullDevice = openNullDevice();
   if (!nullDevice.ok())
-    return failed(nullDevice.failure());
+    return nullDevice.failure();
   Handle outputRead;
   Handle outputWrite;
   if (run.captureOutput) {
     Result<OutputPipe> pipe = makeOutputPipe(run.program);
     if (!pipe.ok())
-      return failed(pipe.failure());
+      return pipe.failure();
     outputRead = std::move(pipe->readEnd);
     outputWrite = std::move(pipe->writeEnd);
   }
@@ -237,18 +229,21 @@ RunResult runHidden(const HiddenRun& run) {
   HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice->get();
   Status started = startHidden(path, run, nullDevice->get(), output, job, process);
   if (!started.ok())
-    return failed(std::move(started));
+    return started;
   // Our copy of the write end would keep the pipe open after the child ends.
   outputWrite.reset();
 
   std::optional<OutputReader> reader;
   if (run.captureOutput)
     reader.emplace(outputRead.get());
-  RunResult result = run.timeLimit ? awaitExitWithin(process.get(), path, *run.timeLimit, job)
-                                   : awaitExit(process.get(), path);
-  if (reader)
-    result.output = reader->take();
-  return result;
+  Result<ProgramEnd> ended = run.timeLimit
+                                 ? awaitExitWithin(process.get(), path, *run.timeLimit, job)
+                                 : awaitExit(process.get(), path);
+  // Read to its end either way: the reader's thread ends with the pipe.
+  std::string captured = reader ? reader->take() : std::string();
+  if (ended.ok())
+    ended->output = std::move(captured);
+  return ended;
 }
 
 Result<Handle> startProgram(const std::string& path, const std::vector<std::string>& arguments,

@@ -26,8 +26,8 @@ struct HiddenRun {
   std::optional<std::chrono::milliseconds> timeLimit;
 };
 
-struct RunResult {
-  Status status = Status::success();  // failure: not found along PATH, not started, or ended
+// How a hidden run ended by itself.
+struct ProgramEnd {
   DWORD exitCode = 0;
   std::string output;  // standard output as written, when captured
 };
@@ -39,8 +39,9 @@ struct RunResult {
 // standard handles, never a handle that another thread is handing to its own
 // child at the same time. The child and everything it starts run in a job of
 // the run's own, so none of them outlives the run, nor this process when it
-// ends first (a dialog still open goes with us).
-RunResult runHidden(const HiddenRun& run);
+// ends first (a dialog still open goes with us). Fails when the program is
+// not found along PATH, does not start, or is ended at its time limit.
+Result<ProgramEnd> runHidden(const HiddenRun& run);
 
 // Starts the program at `path` with `arguments`, in `workingFolder` (ours when
 // empty), with our environment and no inherited handles, and returns without
