@@ -114,14 +114,19 @@ InternetHandle HttpRequest::openSession(const wchar_t* userAgent) {
   return session;
 }
 
-Status HttpRequest::open(HINTERNET session, const Url& url, HttpRequest& out) {
+Result<std::unique_ptr<HttpRequest>> HttpRequest::open(HINTERNET session, const Url& url) {
   const WinHttpFunctions* f = winHttp();
-  out.connection_.reset(f->connect(session, toWide(url.host).c_str(), url.port, 0));
+  auto made = std::make_unique<HttpRequest>();
+  HttpRequest& out = *made;
+  // The texts are held until the code of a failed call has been read.
+  const std::wstring host = toWide(url.host);
+  const std::wstring target = toWide(url.target);
+  out.connection_.reset(f->connect(session, host.c_str(), url.port, 0));
   if (!out.connection_)
     return lastWinHttpFailure({"WinHttpConnect ", url.host});
   const wchar_t* anyType[] = {L"*/*", nullptr};
-  out.request_.reset(f->openRequest(out.connection_.get(), L"GET", toWide(url.target).c_str(),
-                                    nullptr, WINHTTP_NO_REFERER, anyType,
+  out.request_.reset(f->openRequest(out.connection_.get(), L"GET", target.c_str(), nullptr,
+                                    WINHTTP_NO_REFERER, anyType,
                                     url.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!out.request_)
     return lastWinHttpFailure({"WinHttpOpenRequest ", url.target});
@@ -140,7 +145,7 @@ Status HttpRequest::open(HINTERNET session, const Url& url, HttpRequest& out) {
   DWORD feature = WINHTTP_DISABLE_REDIRECTS;
   if (!f->setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
     return lastWinHttpFailure({"turning off WinHTTP's own redirects"});
-  return Status::success();
+  return made;
 }
 
 template <class Start>
@@ -210,23 +215,24 @@ std::optional<std::string> HttpRequest::header(DWORD query) const {
   return toUtf8(value);
 }
 
-Status HttpRequest::read(const Deadline& deadline, std::string_view& chunk) {
+Result<std::string_view> HttpRequest::read(const Deadline& deadline) {
   const WinHttpFunctions* f = winHttp();
   HINTERNET request = request_.get();
-  chunk = {};
   // Asking first, and then reading no more than has arrived, keeps a read
   // from waiting for a full buffer of a slow body.
   Status waited = await(deadline, "receiving the body",
                         [&] { return f->queryDataAvailable(request, nullptr); });
-  if (!waited.ok() || completion_->bytes == 0)
+  if (!waited.ok())
     return waited;
+  if (completion_->bytes == 0)
+    return std::string_view();
   std::vector<char>& buffer = completion_->buffer;
   auto wanted = static_cast<DWORD>(std::min<size_t>(completion_->bytes, buffer.size()));
   Status read = await(deadline, "receiving the body",
                       [&] { return f->readData(request, buffer.data(), wanted, nullptr); });
-  if (read.ok())
-    chunk = std::string_view(buffer.data(), completion_->bytes);
-  return read;
+  if (!read.ok())
+    return read;
+  return std::string_view(buffer.data(), completion_->bytes);
 }
 
 }  // namespace vx

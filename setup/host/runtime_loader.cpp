@@ -34,7 +34,8 @@ using EnvironmentCompletion = Completion<ComPtr<wv2::ICoreWebView2Environment>>;
 // would miss the runtime's own folder. Deliberately never freed: the runtime's
 // objects and threads live as long as the process.
 Result<CreateEnvironmentFunction> loadCreateFunction(const std::string& dllPath) {
-  HMODULE module = LoadLibraryExW(toWide(dllPath).c_str(), nullptr,
+  const std::wstring path = toWide(dllPath);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module)
     return lastErrorFailure({dllPath});

@@ -112,9 +112,10 @@ Status WebviewWindow::open() {
 // once it has its final size and place.
 Status WebviewWindow::makeWindow() {
   const POINT corner = firstCorner(layout_, options_.centred);
-  window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
-                                windowStyle(options_.sizeHint), corner.x, corner.y, layout_.cx,
-                                layout_.cy, nullptr, nullptr, class_.instance(), this));
+  const std::wstring title = toWide(options_.title);
+  window_.reset(CreateWindowExW(0, class_.name(), title.c_str(), windowStyle(options_.sizeHint),
+                                corner.x, corner.y, layout_.cx, layout_.cy, nullptr, nullptr,
+                                class_.instance(), this));
   if (!window_)
     return lastErrorFailure({"creating the window"});
   dpi_ = windowDpi(window_.get());
