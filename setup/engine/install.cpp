@@ -73,8 +73,7 @@ const Ending& endingEntry(InstallEnding ending) {
 // failed: the user reads the text, support the code.
 InstallFailure stageFailure(InstallEnding ending, std::initializer_list<std::string_view> values,
                             const Status& cause) {
-  return {ending, Status::failure(fillText(endingEntry(ending).message, values), cause.codeKind(),
-                                  cause.code())};
+  return {ending, cause.rephrased(fillText(endingEntry(ending).message, values))};
 }
 
 // The target as a full path and its folder made. What the run writes from
