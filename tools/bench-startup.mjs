@@ -39,7 +39,11 @@
 import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { buildDir, createTestPrefix, RuntimeHarness } from "../tests/support/host-harness.mjs";
+import {
+  buildDir,
+  createTestPrefix,
+  RuntimeHarness,
+} from "../tests/support/harness/host-harness.mjs";
 
 const DOCUMENT_START = "__vxDocumentStart";
 

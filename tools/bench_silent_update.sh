@@ -24,7 +24,7 @@
 # run, so that both see the same machine load; its figures are printed with
 # the prefix before_.
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 source tools/build_steps.sh
@@ -47,7 +47,7 @@ image=$build/setup/image/VANTORIX.exe
 if [ "$payload" = yes ]; then
   padded=$build/bench-payload-image/VANTORIX.exe
   mkdir -p "$(dirname "$padded")"
-  python3 tests/support/pad_image.py "$image" "$(command -v cmake)" 9009152 "$padded.new"
+  python3 tests/support/test_builds/pad_image.py "$image" "$(command -v cmake)" 9009152 "$padded.new"
   # Unchanged bytes keep their time stamp, so the second build stays as it is.
   cmp -s "$padded.new" "$padded" && rm "$padded.new" || mv "$padded.new" "$padded"
   image=$padded
@@ -60,12 +60,13 @@ fi
 setup=$build/VANTORIX-Setup.exe
 [ -f "$setup" ] || { echo "missing $setup: run tools/build.sh first" >&2; exit 2; }
 
+# A prefix as the tests make theirs: a copy of the build's template, its
+# server kept running and its services started, as on a running system.
+prefix_script=tests/support/wine/test-prefix.sh
 scratch=$(mktemp -d)
+trap '"$prefix_script" remove "$scratch"' EXIT
+"$prefix_script" copy "$build/wine-template" "$scratch"
 export WINEPREFIX="$scratch/wine" HOME="$scratch/home" WINEDEBUG=-all
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
-mkdir -p "$HOME"
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
 
 now_ms() { date +%s%3N; }
 stop_app() { wine taskkill /F /IM VANTORIX.exe >/dev/null 2>&1 || true; }

@@ -8,7 +8,7 @@
 # is taken. Not a test: the goal for our own parts is under 50 ms.
 #   tools/bench_startup.sh [runs]      (default 7)
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 build=${VX_BUILD_DIR:-build}
 for f in "$build/VANTORIX-Setup.exe" "$build/test-programs/fake-webview2-runtime/EBWebView/x64/EmbeddedBrowserWebView.dll" \

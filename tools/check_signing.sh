@@ -2,7 +2,7 @@
 # Checks signing as the build's last step, in a configured build folder of the
 # program (MinSizeRel, without the tests) whose unsigned VANTORIX-Setup.exe is the
 # reference a reproducible build gave. With a throwaway authority and publisher
-# made by tests/support/test-authority.mjs it signs the program, once with a PEM
+# made by tests/support/servers/test-authority.mjs it signs the program, once with a PEM
 # certificate chain and a password-protected key, once with a PKCS#12 file, and
 # verifies each against that authority with osslsigncode: SHA-256, the product
 # name and website in the signature, the password nowhere in the cache or the
@@ -24,7 +24,7 @@ source tools/check_report.sh
 # The authority, the publisher's certificate, and the publisher's key under a
 # password (only in a file), as PEM and as PKCS#12.
 node --input-type=module - "$scratch/authority" <<'EOF'
-import { createTestAuthority } from "./tests/support/test-authority.mjs";
+import { createTestAuthority } from "./tests/support/servers/test-authority.mjs";
 const authority = await createTestAuthority(process.argv[2], "VANTORIX Signing Test Root");
 await authority.issueCodeSigning({
   organization: "VANTORIX Tests",

@@ -3,11 +3,10 @@
 // shortcuts, the autostart value, and whether the application runs.
 import { existsSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { windowsPath } from "../tests/support/wine-prefix.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../tests/support/expected/registry-keys.mjs";
+import { windowsPath } from "../tests/support/wine/wine-prefix.mjs";
 
 const HKCU = "HKEY_CURRENT_USER";
-const UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const RUN_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const SHELL_FOLDERS = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // Text values of a .reg export: "…" with backslash escapes.
@@ -140,7 +139,7 @@ function show(value) {
 
 /**
  * The report's lines for what the setup program installed in the prefix.
- * @param {import("../tests/support/wine-prefix.mjs").WinePrefix} prefix
+ * @param {import("../tests/support/wine/wine-prefix.mjs").WinePrefix} prefix
  * @returns {Promise<string[]>}
  */
 export async function installedReport(prefix) {

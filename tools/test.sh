@@ -8,7 +8,7 @@
 # The release gate (other build types, reproducibility, signing) is
 # tools/check_release.sh, which CI runs after this.
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 tools/setup.sh
 status=0

@@ -22,8 +22,8 @@ import {
   createTestPrefix,
   startRuntimeHarness,
   windowsPath,
-} from "../tests/support/host-harness.mjs";
-import { captureWindow } from "../tests/support/window-shot.mjs";
+} from "../tests/support/harness/host-harness.mjs";
+import { captureWindow } from "../tests/support/display/window-shot.mjs";
 import { installedReport } from "./installed-report.mjs";
 
 const PANE_TIME_LIMIT = 120_000;

@@ -10,9 +10,12 @@
 #   tools/try.sh --silent   the silent update: installs into the prefix and starts
 #                           the application. Any arguments go to the program.
 set -euo pipefail
-. "$(dirname "$0")/../tests/support/fixed-layout.sh"
+. "$(dirname "$0")/fixed_layout.sh"
 cd "$(dirname "$0")/.."
 tools/setup.sh
+# The silent update on a virtual display of its own when there is none: the
+# prefix's services, the program and the application it starts share it.
+if [ $# -gt 0 ] && [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 # Only what the try runs: the program, and for the interactive setup our fake
 # WebView2 runtime and stand-in PowerShell (the whole tree with its test
 # programs takes several times as long).
@@ -26,14 +29,14 @@ if [ $# -eq 0 ]; then
   exec xvfb-run -a --server-args="-screen 0 1280x1024x24" \
     node tools/try-setup.mjs walk build/screenshots/try
 fi
+# A prefix as the tests make theirs: a copy of the build's template.
+prefix_script=tests/support/wine/test-prefix.sh
 scratch=$(mktemp -d)
-trap 'WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap '"$prefix_script" remove "$scratch"' EXIT
+"$prefix_script" copy build/wine-template "$scratch"
 export WINEPREFIX="$scratch/wine" HOME="$scratch/home" WINEDEBUG=-all
-mkdir -p "$HOME"
-run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi; }
-run wine wineboot --init >/dev/null 2>&1
 echo "Running VANTORIX-Setup.exe $* in a throwaway Wine prefix…"
 status=0
-run wine build/VANTORIX-Setup.exe "$@" || status=$?
+wine build/VANTORIX-Setup.exe "$@" || status=$?
 echo "VANTORIX-Setup.exe ended with exit status $status"
 echo "Installed files:"; find "$WINEPREFIX/drive_c/users" -ipath '*Programs/VANTORIX*' 2>/dev/null || true

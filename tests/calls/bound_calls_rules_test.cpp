@@ -10,9 +10,9 @@
 #include "common/path.h"
 #include "common/product.h"
 #include "host/bridge_protocol.h"
-#include "support/event_recorder.h"
-#include "support/fake_call_host.h"
-#include "support/install_context.h"
+#include "support/fixtures/event_recorder.h"
+#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/install_context.h"
 
 using vx::Json;
 using vx::kWebsite;

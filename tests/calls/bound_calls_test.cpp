@@ -14,25 +14,22 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/event_recorder.h"
-#include "support/fake_call_host.h"
-#include "support/fake_powershell.h"
-#include "support/fake_powershell_record.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fakes/powershell.h"
+#include "support/fakes/powershell_record.h"
+#include "support/fixtures/event_recorder.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
 namespace fake = vx::test::fake_ps;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // A started copy of the stand-in writes its record and then sets this event.
 class StartedProgram {
@@ -113,8 +110,8 @@ bool runWorkUntil(FakeCallHost& host, Done done) {
 }  // namespace
 
 TEST_CASE("setupUninstall starts the installed program with --uninstall, then ends the loop") {
-  ScratchKey entry(kEntry);
-  ScratchKey former(kFormerEntry);
+  ScratchKey entry(uninstallKey());
+  ScratchKey former(formerUninstallKey());
   TempDir temp;
   StartedProgram program(temp);
   Calls calls;
@@ -123,8 +120,8 @@ TEST_CASE("setupUninstall starts the installed program with --uninstall, then en
     std::string location = temp / "Apps";
     makeDirectory(location);
     StartedProgram::placeAt(location + "\\CELDRIK.exe");
-    setText(kEntry, "InstallLocation", location);
-    setText(kEntry, "DisplayVersion", "2.1.0");
+    setText(uninstallKey(), "InstallLocation", location);
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
     CallOutcome outcome = calls("setupUninstall");
     REQUIRE(outcome.ok);
     CHECK(outcome.value.is_null());
@@ -140,7 +137,7 @@ TEST_CASE("setupUninstall starts the installed program with --uninstall, then en
     makeDirectory(temp / "Programs");
     makeDirectory(temp / "Programs\\VANTORIX");
     StartedProgram::placeAt(temp / "Programs\\VANTORIX\\VANTORIX.exe");
-    setText(kEntry, "DisplayVersion", "2.1.0");
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
     REQUIRE(calls("setupUninstall").ok);
     fake::Record r = program.record();
     CHECK(equalsIgnoringCase(r.modulePath, temp / "Programs\\VANTORIX\\VANTORIX.exe"));
@@ -150,8 +147,8 @@ TEST_CASE("setupUninstall starts the installed program with --uninstall, then en
 }
 
 TEST_CASE("setupUninstall without a program to start rejects and keeps the window") {
-  ScratchKey entry(kEntry);
-  ScratchKey former(kFormerEntry);
+  ScratchKey entry(uninstallKey());
+  ScratchKey former(formerUninstallKey());
   TempDir temp;
   StartedProgram program(temp);
   Calls calls;
@@ -163,7 +160,7 @@ TEST_CASE("setupUninstall without a program to start rejects and keeps the windo
     std::string location = temp / "Apps";
     makeDirectory(location);
     writeFile(location + "\\VANTORIX.lnk", "not a program");
-    setText(kEntry, "InstallLocation", location);
+    setText(uninstallKey(), "InstallLocation", location);
   }
   SUBCASE("no location and no full default folder: the current folder is never searched") {
     localAppData.emplace("LOCALAPPDATA", std::nullopt);
@@ -172,12 +169,12 @@ TEST_CASE("setupUninstall without a program to start rejects and keeps the windo
     makeDirectory(temp / "Programs");
     makeDirectory(temp / "Programs\\VANTORIX");
     StartedProgram::placeAt(temp / "Programs\\VANTORIX\\VANTORIX.exe");
-    setText(kEntry, "DisplayVersion", "2.1.0");
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
   }
   SUBCASE("a relative location") {
     here.emplace(temp.path());
     StartedProgram::placeAt(temp / "CELDRIK.exe");
-    setText(kFormerEntry, "InstallLocation", ".");
+    setText(formerUninstallKey(), "InstallLocation", ".");
   }
   CallOutcome outcome = calls("setupUninstall");
   CHECK_FALSE(outcome.ok);
@@ -196,8 +193,8 @@ TEST_CASE(
   std::string location = profile.temp() / "Apps";
   makeDirectory(location);
   StartedProgram::placeAt(location + "\\VANTORIX.exe");
-  setText(kEntry, "InstallLocation", location);
-  setText(kEntry, "DisplayVersion", "2.1.0");
+  setText(uninstallKey(), "InstallLocation", location);
+  setText(uninstallKey(), "DisplayVersion", "2.1.0");
   Json opts = {{"dir", profile.temp() / "Other"}};
 
   REQUIRE(calls("setupInstall", Json::array({opts})).ok);
@@ -212,7 +209,7 @@ TEST_CASE(
 
   // The installation has moved the entry to its own folder; back to the
   // stand-in, which records its start.
-  setText(kEntry, "InstallLocation", location);
+  setText(uninstallKey(), "InstallLocation", location);
   REQUIRE(calls("setupUninstall").ok);
   CHECK(program.record().arguments.back() == "--uninstall");
   CHECK(calls.host->ends == 1);
@@ -231,9 +228,9 @@ TEST_CASE("setupInfo reports the installed state as probed now") {
     expected = {profile.temp() / "Programs\\VANTORIX", "", false};
   }
   SUBCASE("an installation recorded, starting with Windows") {
-    setText(kEntry, "InstallLocation", R"(D:\Apps\VANTORIX)");
-    setText(kEntry, "DisplayVersion", "2.1.0");
-    setText(kRun, "VANTORIX", R"("D:\Apps\VANTORIX\VANTORIX.exe")");
+    setText(uninstallKey(), "InstallLocation", R"(D:\Apps\VANTORIX)");
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
+    setText(runKey(), "VANTORIX", R"("D:\Apps\VANTORIX\VANTORIX.exe")");
     expected = {R"(D:\Apps\VANTORIX)", "2.1.0", true};
   }
   CallOutcome outcome = calls("setupInfo");
@@ -249,7 +246,7 @@ TEST_CASE("setupInfo reports the installed state as probed now") {
 }
 
 TEST_CASE("setupLaunch starts only what this run installed") {
-  ScratchKey entry(kEntry);
+  ScratchKey entry(uninstallKey());
   TempDir temp;
   StartedProgram program(temp);
   Calls calls;
@@ -257,7 +254,7 @@ TEST_CASE("setupLaunch starts only what this run installed") {
   std::string folder = temp / "Apps";
   makeDirectory(folder);
   StartedProgram::placeAt(folder + "\\VANTORIX.exe");
-  setText(kEntry, "InstallLocation", folder);
+  setText(uninstallKey(), "InstallLocation", folder);
   // No installation has run with these calls.
   REQUIRE(calls.state->installedPath.get().empty());
 

@@ -2,7 +2,7 @@
 
 #include "channel/event_channel.h"
 #include "channel/events.h"
-#include "support/event_recorder.h"
+#include "support/fixtures/event_recorder.h"
 
 using vx::Json;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/child_environment.h"
-#include "support/scoped_environment.h"
+#include "support/fixtures/scoped_environment.h"
 
 using namespace vx;
 

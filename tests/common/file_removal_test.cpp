@@ -6,7 +6,7 @@
 
 #include "common/file_removal.h"
 #include "common/text.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -6,7 +6,7 @@
 #include "common/fresh_file.h"
 #include "common/handles.h"
 #include "common/text.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

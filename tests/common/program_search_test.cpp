@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/program_search.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using vx::test::TempDir;

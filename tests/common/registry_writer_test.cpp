@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/registry_writer.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;

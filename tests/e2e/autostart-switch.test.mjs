@@ -3,19 +3,20 @@
 // application, as the checklist then says.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { RUN_KEY, registryKeys } from "../support/e2e-prefix-state.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { registryKeys } from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, STARTUP_APPROVED_KEY } from "../support/expected/registry-keys.mjs";
 import {
   checklist,
   expectCleanEnd,
   openSetup,
   setupPrefixPerFile,
-} from "../support/e2e-session.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
 
 await ownDisplay();
 
 const shared = setupPrefixPerFile();
-const SWITCH_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 // As Task Manager leaves it: switched off (first byte odd), then when.
 const SWITCHED_OFF = "030000001032547698badc01";
 
@@ -37,9 +38,9 @@ async function regAdd(key, name, type, data) {
 test("an autostart switched off by the user shows unticked; ticking it turns it really on", async (t) => {
   const exe = shared.installedExe();
   await regAdd(RUN_KEY, "VANTORIX", "REG_SZ", `"${exe}"`);
-  await regAdd(SWITCH_KEY, "VANTORIX", "REG_BINARY", SWITCHED_OFF);
-  const before = await registryKeys(shared.prefix, SWITCH_KEY);
-  assert.equal(before[SWITCH_KEY].VANTORIX.type, "other", "written as binary");
+  await regAdd(STARTUP_APPROVED_KEY, "VANTORIX", "REG_BINARY", SWITCHED_OFF);
+  const before = await registryKeys(shared.prefix, STARTUP_APPROVED_KEY);
+  assert.equal(before[STARTUP_APPROVED_KEY].VANTORIX.type, "other", "written as binary");
 
   const session = await openSetup(t, shared.prefix);
   const { page, harness } = session;
@@ -49,14 +50,10 @@ test("an autostart switched off by the user shows unticked; ticking it turns it 
   await page.locator("#s2 button", { hasText: "Installieren" }).click();
   await page.waitForSelector("#s4.on", { timeout: 120_000 });
 
-  assert.deepEqual((await checklist(page)).at(-1), {
-    mark: "✓",
-    name: "Startet mit Windows",
-    failed: false,
-  });
-  const keys = await registryKeys(shared.prefix, RUN_KEY, SWITCH_KEY);
+  assert.deepEqual((await checklist(page)).at(-1), tickedChecklist().at(-1));
+  const keys = await registryKeys(shared.prefix, RUN_KEY, STARTUP_APPROVED_KEY);
   assert.equal(keys[RUN_KEY].VANTORIX.data, `"${exe}"`);
-  assert.equal(keys[SWITCH_KEY].VANTORIX, undefined, "the switched-off mark is gone");
+  assert.equal(keys[STARTUP_APPROVED_KEY].VANTORIX, undefined, "the switched-off mark is gone");
   harness.closeWindow();
   await expectCleanEnd(shared.prefix, session);
 });

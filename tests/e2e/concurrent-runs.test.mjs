@@ -14,14 +14,14 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   endPrograms,
   poll,
   prefixState,
   processesNamed,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
 import {
   applicationImage,
   checklist,
@@ -30,8 +30,9 @@ import {
   fakePowerShell,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine-prefix.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
+import { SETUP_PROGRAM as SETUP, buildDir, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 
@@ -40,12 +41,8 @@ const { installFolder, installedExe } = shared;
 const image = applicationImage();
 const STAGED_SETUP = join(buildDir, "test-programs", "setup-staged", "VANTORIX-Setup-staged.exe");
 
-const TICKED = [
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-].map((name) => ({ mark: "✓", name, failed: false }));
+// Both shortcuts, no autostart.
+const TICKED = tickedChecklist({ autostart: false });
 
 /**
  * An earlier build in the install folder, running under another name through

@@ -7,16 +7,11 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
-import {
-  UNINSTALL_KEY,
-  knownFolders,
-  messageBoxes,
-  probe,
-  registryKeys,
-} from "../support/e2e-prefix-state.mjs";
-import { startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines } from "../support/wine/debugger-output.mjs";
+import { knownFolders, messageBoxes, probe, registryKeys } from "../support/wine/prefix-state.mjs";
+import { UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
+import { startRuntimeHarness } from "../support/harness/host-harness.mjs";
 import {
   CARRIED_PAGE_FILE,
   endsWithin,
@@ -25,7 +20,7 @@ import {
   openSetup,
   setupPrefixPerFile,
   writeDamagedSetup,
-} from "../support/e2e-session.mjs";
+} from "../support/harness/e2e-session.mjs";
 
 await ownDisplay();
 

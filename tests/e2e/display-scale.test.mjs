@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   DISPLAY_SCALES,
   clickInWindow,
@@ -20,10 +20,10 @@ import {
   setDisplayScale,
   viewport,
   watchWindow,
-} from "../support/display-scale.mjs";
-import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
-import { buildDir } from "../support/host-harness.mjs";
-import { captureWindow, framePixel, samePixel } from "../support/window-shot.mjs";
+} from "../support/display/display-scale.mjs";
+import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/harness/e2e-session.mjs";
+import { buildDir } from "../support/harness/host-harness.mjs";
+import { captureWindow, framePixel, samePixel } from "../support/display/window-shot.mjs";
 
 // Room for the window at 200 %.
 await ownDisplay({ width: 1920, height: 1200 });

@@ -16,17 +16,16 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   endPrograms,
   holdFile,
   poll,
   prefixState,
   processesNamed,
   registryKeys,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   applicationImage,
   checklist,
@@ -34,9 +33,10 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
-import { windowsPath } from "../support/wine-prefix.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
+import { windowsPath } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 
@@ -51,13 +51,7 @@ before(async () => {
 });
 after(() => prefix?.remove());
 
-const ticked = (...names) => names.map((name) => ({ mark: "✓", name, failed: false }));
-const WITH_SHORTCUTS = ticked(
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-);
+const WITH_SHORTCUTS = tickedChecklist({ autostart: false });
 
 async function finishWithoutLaunch(prefix, session) {
   await session.page.uncheck("#launch");

@@ -1,15 +1,19 @@
-// The setup window on its own (tests/support/window_host.cpp) with the test
+// The setup window on its own (tests/support/test_builds/window_host.cpp) with the test
 // browser runtime: bound functions as the page sees them, work posted from
 // several threads, a close held back, the window's own navigation only, and
 // a clean end.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { poll } from "../support/e2e-prefix-state.mjs";
-import { expectRuntimeLeftClean } from "../support/e2e-session.mjs";
-import { expectWindowAsAsked } from "../support/host-window.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { poll } from "../support/wine/prefix-state.mjs";
+import { expectRuntimeLeftClean } from "../support/harness/e2e-session.mjs";
+import { expectWindowAsAsked } from "../support/harness/host-window.mjs";
+import {
+  buildDir,
+  createTestPrefix,
+  startRuntimeHarness,
+} from "../support/harness/host-harness.mjs";
 
 await ownDisplay();
 

@@ -4,15 +4,14 @@
 import assert from "node:assert/strict";
 import { appendFileSync, readFileSync } from "node:fs";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   applicationWindows,
   endPrograms,
   poll,
   registryKeys,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   applicationImage,
   checklist,
@@ -20,8 +19,9 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
 
@@ -29,19 +29,8 @@ const shared = setupPrefixPerFile();
 const { installFolder, installedExe } = shared;
 const image = applicationImage();
 
-const CHECKLIST = [
-  "VANTORIX.exe installiert",
-  "Eintrag in Windows „Apps“ (Deinstallieren möglich)",
-  "Verknüpfung im Startmenü",
-  "Verknüpfung auf dem Desktop",
-  "Startet mit Windows",
-];
-
 async function expectAllTicked(page) {
-  assert.deepEqual(
-    await checklist(page),
-    CHECKLIST.map((name) => ({ mark: "✓", name, failed: false })),
-  );
+  assert.deepEqual(await checklist(page), tickedChecklist());
 }
 
 test("a fresh installation from Welcome to Done leaves the entry, the program, its shortcuts and autostart; Finish without launch starts nothing", async (t) => {

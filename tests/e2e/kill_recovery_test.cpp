@@ -11,22 +11,19 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/expected_uninstall_entry.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // An earlier installation in a folder of the user's choice, with a Start-menu
 // shortcut, no Desktop shortcut, and autostart: the choices an update repeats.
@@ -40,10 +37,10 @@ struct EarlierInstallation {
         CreateFileW(toWide(exe).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     DWORD written = 0;
     WriteFile(file.get(), "an earlier build", 16, &written, nullptr);
-    setText(kEntry, "InstallLocation", folder);
-    setText(kEntry, "DisplayVersion", "2.1.0");
+    setText(uninstallKey(), "InstallLocation", folder);
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
     writeFile(profile.programsLink(), "an earlier shortcut");
-    setText(kRun, "VANTORIX", "\"" + exe + "\"");
+    setText(runKey(), "VANTORIX", "\"" + exe + "\"");
   }
   std::string folder;
   std::string exe;
@@ -52,14 +49,14 @@ struct EarlierInstallation {
 void checkUninstallEntry(const std::string& folder, const std::string& exe, DWORD size) {
   // Killed and run again, the program may have written the date on either
   // side of midnight: eight digits is all that can be asked of it.
-  RegValue date = readValue(kEntry, "InstallDate");
+  RegValue date = readValue(uninstallKey(), "InstallDate");
   CHECK(date.text.size() == 8);
   CHECK(date.text.find_first_not_of("0123456789") == std::string::npos);
-  checkRegistryValues(kEntry, expectedUninstallEntry({.exe = exe,
-                                                      .folder = folder,
-                                                      .site = std::string(kWebsite),
-                                                      .date = date.text,
-                                                      .kib = size / 1024}));
+  checkRegistryValues(uninstallKey(), expectedUninstallEntry({.exe = exe,
+                                                              .folder = folder,
+                                                              .site = std::string(kWebsite),
+                                                              .date = date.text,
+                                                              .kib = size / 1024}));
 }
 
 // The staged build of a silent update, killed once `sign` appears (its note
@@ -149,8 +146,8 @@ TEST_CASE("a move from the former name cut off at any stage is finished by the n
     std::string former = profile.temp() / "Apps\\CELDRIK";
     makeDirectory(former);
     writeFile(former + "\\CELDRIK.exe", "the former program");
-    setText(kFormerEntry, "InstallLocation", former);
-    setText(kFormerEntry, "DisplayVersion", "1.9.0");
+    setText(formerUninstallKey(), "InstallLocation", former);
+    setText(formerUninstallKey(), "DisplayVersion", "1.9.0");
 
     std::string note = profile.temp() / "stopped";
     killThenRunAgain(c.stopAt, note, note);
@@ -159,7 +156,7 @@ TEST_CASE("a move from the former name cut off at any stage is finished by the n
     std::string exe = folder + "\\VANTORIX.exe";
     CHECK(readFile(exe) == image);
     checkUninstallEntry(folder, exe, static_cast<DWORD>(image.size()));
-    CHECK_FALSE(keyExists(kFormerEntry));
+    CHECK_FALSE(keyExists(formerUninstallKey()));
     CHECK_FALSE(exists(former));
     CHECK_FALSE(exists(profile.temp() / "Local\\Programs\\VANTORIX"));
     std::vector<ProcessId> started = celdrikRunning();

@@ -5,15 +5,15 @@
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { endPrograms, poll, prefixState, probe } from "../support/e2e-prefix-state.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { endPrograms, poll, prefixState, probe } from "../support/wine/prefix-state.mjs";
 import {
   expectCleanEnd,
   fakePowerShell,
   openSetup,
   setupPrefixPerFile,
-} from "../support/e2e-session.mjs";
-import { SETUP_PROGRAM as SETUP, startRuntimeHarness } from "../support/host-harness.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { SETUP_PROGRAM as SETUP, startRuntimeHarness } from "../support/harness/host-harness.mjs";
 
 await ownDisplay();
 

@@ -15,9 +15,10 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { RUN_KEY, UNINSTALL_KEY, registryKeys } from "../support/e2e-prefix-state.mjs";
-import { createSetupPrefix, expectCleanEnd, openSetup } from "../support/e2e-session.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { registryKeys } from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
+import { createSetupPrefix, expectCleanEnd, openSetup } from "../support/harness/e2e-session.mjs";
 
 await ownDisplay();
 

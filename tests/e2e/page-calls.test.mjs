@@ -6,17 +6,18 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { UNINSTALL_KEY, poll, registryKeys } from "../support/e2e-prefix-state.mjs";
-import { recordBrowser } from "../support/e2e-shell.mjs";
-import { windowsPath } from "../support/wine-prefix.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { poll, registryKeys } from "../support/wine/prefix-state.mjs";
+import { UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
+import { recordBrowser } from "../support/wine/web-browser.mjs";
+import { windowsPath } from "../support/wine/wine-prefix.mjs";
 import {
   createSetupPrefix,
   endsWithin,
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
+} from "../support/harness/e2e-session.mjs";
 
 await ownDisplay();
 

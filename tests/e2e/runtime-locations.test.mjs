@@ -10,17 +10,17 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
-import { messageBoxes, probe } from "../support/e2e-prefix-state.mjs";
-import { expectCleanEnd, openSetup } from "../support/e2e-session.mjs";
-import { startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { messageBoxes, probe } from "../support/wine/prefix-state.mjs";
+import { expectCleanEnd, openSetup } from "../support/harness/e2e-session.mjs";
+import { startRuntimeHarness } from "../support/harness/host-harness.mjs";
 import {
   RUNTIME_CLIENT,
   RUNTIME_VERSION,
   buildDir,
   createTestPrefix,
   windowsPath,
-} from "../support/wine-prefix.mjs";
+} from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 

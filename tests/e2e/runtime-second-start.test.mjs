@@ -7,11 +7,11 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { ownDisplay } from "../support/own-display.mjs";
-import { messageBoxes } from "../support/e2e-prefix-state.mjs";
-import { endsWithin, expectCleanEnd, openSetup } from "../support/e2e-session.mjs";
-import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
-import { createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { messageBoxes } from "../support/wine/prefix-state.mjs";
+import { endsWithin, expectCleanEnd, openSetup } from "../support/harness/e2e-session.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines } from "../support/wine/debugger-output.mjs";
+import { createTestPrefix, startRuntimeHarness } from "../support/harness/host-harness.mjs";
 
 await ownDisplay();
 

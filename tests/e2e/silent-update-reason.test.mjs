@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { DEBUGGER_OUTPUT, soleReason } from "../support/debugger-output.mjs";
+import { DEBUGGER_OUTPUT, soleReason } from "../support/wine/debugger-output.mjs";
 import {
   holdFile,
   poll,
@@ -16,10 +16,10 @@ import {
   processesNamed,
   recordInstallation,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
-import { fakePowerShell, setupPrefixPerFile } from "../support/e2e-session.mjs";
-import { ownDisplay } from "../support/own-display.mjs";
-import { SETUP_PROGRAM as SETUP } from "../support/wine-prefix.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { fakePowerShell, setupPrefixPerFile } from "../support/harness/e2e-session.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { SETUP_PROGRAM as SETUP } from "../support/wine/wine-prefix.mjs";
 
 await ownDisplay();
 

@@ -8,12 +8,13 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/install_fixture.h"
-#include "support/message_box.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/message_box.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -75,7 +76,7 @@ TEST_CASE("an exception inside the silent update ends in the failure box, not in
   RunningProgram setup(buildPath("test-programs/setup-staged/VANTORIX-Setup-staged.exe"),
                        "--silent --fail-at=55");
   expectFailureBox(setup, "Fehler mit Absicht bei 55 %");
-  CHECK_FALSE(keyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"));
+  CHECK_FALSE(keyExists(uninstallKey()));
 }
 
 TEST_CASE("a damaged setup program fails its silent update in the box and keeps the program") {
@@ -106,17 +107,13 @@ TEST_CASE(
   makeDirectory(folder);
   // An earlier run that installed there recorded the folder, in other letters.
   const std::string recorded = profile.temp() / "TEMP\\vantorix-setup-webview\\VANTORIX";
-  setText("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX", "InstallLocation",
-          recorded);
-  setText("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX", "DisplayVersion",
-          "2.1.0");
+  setText(uninstallKey(), "InstallLocation", recorded);
+  setText(uninstallKey(), "DisplayVersion", "2.1.0");
 
   RunningProgram setup(buildPath("VANTORIX-Setup.exe"), "--silent");
   expectFailureBox(setup, "Ordner " + recorded +
                               " lässt sich nicht anlegen: Er liegt im Ordner der Browserdaten des "
                               "Setups, der beim Schließen gelöscht wird");
   CHECK(entriesOf(folder).empty());
-  CHECK(readValue("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX",
-                  "DisplayVersion")
-            .text == "2.1.0");
+  CHECK(readValue(uninstallKey(), "DisplayVersion").text == "2.1.0");
 }

@@ -7,20 +7,17 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/running_instances.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/install_fixture.h"
-#include "support/message_box.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/message_box.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::string kFormerEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 std::string imagePathOf(ProcessId id) {
   Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
@@ -84,7 +81,7 @@ TEST_CASE("the silent switch, in any case and position, updates without a window
     DWORD exitCode = c.silent ? runSetup(c.arguments).exitCode : runInteractive(c.arguments);
     CHECK(exitCode == 0);
     CHECK(exists(profile.defaultExe) == c.silent);
-    CHECK(keyExists(kEntry) == c.silent);
+    CHECK(keyExists(uninstallKey()) == c.silent);
   }
 }
 
@@ -93,7 +90,8 @@ TEST_CASE("on a clean profile the update installs into the default folder and st
   SilentRun run = runSetup("--silent");
   CHECK(run.exitCode == 0);
   CHECK(exists(profile.defaultExe));
-  CHECK(readValue(kEntry, "InstallLocation").text == profile.temp() / "Local\\Programs\\VANTORIX");
+  CHECK(readValue(uninstallKey(), "InstallLocation").text ==
+        profile.temp() / "Local\\Programs\\VANTORIX");
   CHECK_FALSE(exists(profile.programsLink()));
   CHECK_FALSE(exists(profile.desktopLink()));
   CHECK_FALSE(autostartValue("VANTORIX"));
@@ -112,7 +110,7 @@ TEST_CASE("a desktop shortcut alone is renewed, and no Start-menu shortcut appea
 TEST_CASE("the former name's shortcut and autostart carry over to the new name") {
   SilentProfile profile;
   writeFile(profile.programsLink("CELDRIK.lnk"), "an earlier shortcut");
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
   runSetup("--silent");
   CHECK(isShellLink(profile.programsLink()));
   CHECK_FALSE(exists(profile.programsLink("CELDRIK.lnk")));
@@ -124,13 +122,12 @@ TEST_CASE("the former name's shortcut and autostart carry over to the new name")
 TEST_CASE(
     "an autostart the user switched off stays present and switched off, also when it moves "
     "from the former name") {
-  const std::string switches =
-      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+  const std::string& switches = startupApprovedKey();
   const std::vector<BYTE> off{0x03, 0, 0, 0, 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0x01};
   for (const char* name : {"VANTORIX", "CELDRIK"}) {
     INFO(std::string(name));
     SilentProfile profile;
-    setText(kRun, name, "\"" + profile.defaultExe + "\"");
+    setText(runKey(), name, "\"" + profile.defaultExe + "\"");
     setBinary(switches, name, off);
     CHECK(runSetup("--silent").exitCode == 0);
     CHECK(exists(profile.defaultExe));
@@ -142,7 +139,7 @@ TEST_CASE(
     CHECK(readValue(switches, "CELDRIK").type == REG_NONE);
     deleteValue(switches, "VANTORIX");
     deleteValue(switches, "CELDRIK");
-    deleteValue(kRun, "VANTORIX");
+    deleteValue(runKey(), "VANTORIX");
   }
 }
 
@@ -151,16 +148,16 @@ TEST_CASE("an installation known only under the former name moves to its sibling
   std::string former = profile.temp() / "Apps\\CELDRIK";
   makeDirectory(former);
   writeFile(former + "\\CELDRIK.exe", "old program");
-  setText(kFormerEntry, "InstallLocation", former);
-  setText(kFormerEntry, "DisplayVersion", "1.9.0");
+  setText(formerUninstallKey(), "InstallLocation", former);
+  setText(formerUninstallKey(), "DisplayVersion", "1.9.0");
 
   SilentRun run = runSetup("/silent");
 
   std::string exe = profile.temp() / "Apps\\VANTORIX\\VANTORIX.exe";
   CHECK(exists(exe));
   CHECK_FALSE(exists(former));
-  CHECK_FALSE(keyExists(kFormerEntry));
-  CHECK(readValue(kEntry, "InstallLocation").text == profile.temp() / "Apps\\VANTORIX");
+  CHECK_FALSE(keyExists(formerUninstallKey()));
+  CHECK(readValue(uninstallKey(), "InstallLocation").text == profile.temp() / "Apps\\VANTORIX");
   CHECK_FALSE(exists(profile.defaultExe));
   REQUIRE(run.started.size() == 1);
   CHECK(equalsIgnoringCase(run.started[0], exe));
@@ -173,6 +170,6 @@ TEST_CASE("a setup program saved under the application's own name does not end i
       CopyFileW(toWide(buildPath("VANTORIX-Setup.exe")).c_str(), toWide(renamed).c_str(), TRUE));
   CHECK(runToEnd(renamed, "--silent") == 0);
   CHECK(exists(profile.defaultExe));
-  CHECK(keyExists(kEntry));
+  CHECK(keyExists(uninstallKey()));
   closeRunning();
 }

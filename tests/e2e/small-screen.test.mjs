@@ -5,7 +5,7 @@
 // their own made on it.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   expectPaneInView,
   inside,
@@ -13,8 +13,8 @@ import {
   scaled,
   setDisplayScale,
   viewport,
-} from "../support/display-scale.mjs";
-import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
+} from "../support/display/display-scale.mjs";
+import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/harness/e2e-session.mjs";
 
 // Before the prefix is made: Wine takes its screen from the first program.
 await ownDisplay({ width: 1280, height: 800 });

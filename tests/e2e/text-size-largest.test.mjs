@@ -4,7 +4,7 @@
 // at 150 %, wholly on the screen, and the page keeps 800 x 560 CSS pixels.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   expectWindowAt,
   inside,
@@ -12,8 +12,8 @@ import {
   scaled,
   setDisplayScale,
   setTextSize,
-} from "../support/display-scale.mjs";
-import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
+} from "../support/display/display-scale.mjs";
+import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/harness/e2e-session.mjs";
 
 // Before the prefix is made: Wine takes its screen from the first program.
 await ownDisplay({ width: 1920, height: 1080 });

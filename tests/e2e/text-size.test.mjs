@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   expectPaneInView,
   expectWindowAt,
@@ -21,10 +21,10 @@ import {
   setTextSize,
   viewport,
   windowOnce,
-} from "../support/display-scale.mjs";
-import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/e2e-session.mjs";
-import { buildDir } from "../support/host-harness.mjs";
-import { captureWindow } from "../support/window-shot.mjs";
+} from "../support/display/display-scale.mjs";
+import { expectCleanEnd, openSetup, setupPrefixPerFile } from "../support/harness/e2e-session.mjs";
+import { buildDir } from "../support/harness/host-harness.mjs";
+import { captureWindow } from "../support/display/window-shot.mjs";
 
 // Room for the window at 125 % text on a 150 % display: 1500 x 1050 and its frame.
 await ownDisplay({ width: 1920, height: 1200 });

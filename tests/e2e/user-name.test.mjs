@@ -6,15 +6,14 @@
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   applicationWindows,
   endPrograms,
   poll,
   registryKeys,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   applicationImage,
   checklist,
@@ -22,9 +21,9 @@ import {
   fakePowerShell,
   openSetup,
   setupPrefixPerFile,
-} from "../support/e2e-session.mjs";
-import { SETUP_PROGRAM as SETUP } from "../support/host-harness.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { SETUP_PROGRAM as SETUP } from "../support/harness/host-harness.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
 

@@ -7,10 +7,8 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
-  RUN_KEY,
-  UNINSTALL_KEY,
   endPrograms,
   poll,
   prefixState,
@@ -19,7 +17,8 @@ import {
   recordInstallation,
   registryKeys,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { RUN_KEY, UNINSTALL_KEY } from "../support/expected/registry-keys.mjs";
 import {
   IMAGE_FILE,
   applicationImage,
@@ -29,9 +28,10 @@ import {
   expectCleanEnd,
   hostEvents,
   openSetup,
-} from "../support/e2e-session.mjs";
-import { buildDir } from "../support/host-harness.mjs";
-import { assertUninstallEntry } from "../support/uninstall-entry.mjs";
+} from "../support/harness/e2e-session.mjs";
+import { tickedChecklist } from "../support/expected/checklist.mjs";
+import { buildDir } from "../support/harness/host-harness.mjs";
+import { assertUninstallEntry } from "../support/expected/uninstall-entry.mjs";
 
 await ownDisplay();
 
@@ -92,7 +92,7 @@ test("closed while it installs, the setup finishes the installation and then end
   const doneAt = at((r) => r.kind === "executeScript" && r.script.startsWith('window.__ev("done"'));
   assert.ok(askedAt >= 0 && askedAt < doneAt && doneAt < at((r) => r.kind === "close"));
   assert.equal(await page.$eval("#pbar", (bar) => bar.style.width), "100%");
-  assert.equal((await checklist(page)).length, 5);
+  assert.equal((await checklist(page)).length, tickedChecklist().length);
 
   const keys = await registryKeys(shared.prefix, UNINSTALL_KEY, RUN_KEY);
   assertUninstallEntry(keys[UNINSTALL_KEY], {

@@ -7,20 +7,20 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { ownDisplay } from "../support/own-display.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
 import {
   knownFolders,
   messageBoxes,
   prefixState,
   processesNamed,
   windowsOf,
-} from "../support/e2e-prefix-state.mjs";
-import { endsWithin, expectCleanEnd } from "../support/e2e-session.mjs";
-import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/host-window.mjs";
-import { DEBUGGER_OUTPUT, debuggerLines } from "../support/debugger-output.mjs";
-import { decodePng } from "../support/png.mjs";
-import { createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
-import { captureDisplay } from "../support/x-display.mjs";
+} from "../support/wine/prefix-state.mjs";
+import { endsWithin, expectCleanEnd } from "../support/harness/e2e-session.mjs";
+import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/harness/host-window.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines } from "../support/wine/debugger-output.mjs";
+import { decodePng } from "../support/display/png.mjs";
+import { createTestPrefix, startRuntimeHarness } from "../support/harness/host-harness.mjs";
+import { captureDisplay } from "../support/display/x-display.mjs";
 
 await ownDisplay();
 

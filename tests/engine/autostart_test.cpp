@@ -10,16 +10,15 @@
 
 #include "engine/autostart.h"
 #include "engine/install.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // The Run key belongs to the whole profile: only our two values are cleared
 // around each test.
@@ -27,8 +26,8 @@ struct AutostartValues {
   AutostartValues() { clear(); }
   ~AutostartValues() { clear(); }
   static void clear() {
-    deleteValue(kRun, "VANTORIX");
-    deleteValue(kRun, "CELDRIK");
+    deleteValue(runKey(), "VANTORIX");
+    deleteValue(runKey(), "CELDRIK");
   }
 };
 
@@ -40,12 +39,12 @@ TEST_CASE("autostart is set or cleared, and the former value always goes") {
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
 
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
   REQUIRE(install({folder, false, false, true}, testContext(recorder)).ok());
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   CHECK_FALSE(autostartValue("CELDRIK"));
 
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
   REQUIRE(install({folder, false, false, false}, testContext(recorder)).ok());
   CHECK_FALSE(autostartValue("VANTORIX"));
   CHECK_FALSE(autostartValue("CELDRIK"));
@@ -55,25 +54,25 @@ TEST_CASE("autostart is set or cleared, and the former value always goes") {
 TEST_CASE("the Run key is made only to turn autostart on") {
   const std::string exe = R"(D:\Apps\VANTORIX\VANTORIX.exe)";
   SUBCASE("off on a profile without the key leaves it missing") {
-    ScratchKey run(kRun);
+    ScratchKey run(runKey());
     applyAutostart(false, exe);
-    CHECK_FALSE(keyExists(kRun));
+    CHECK_FALSE(keyExists(runKey()));
   }
   SUBCASE("on on a profile without the key makes it, holding the quoted path") {
-    ScratchKey run(kRun);
+    ScratchKey run(runKey());
     applyAutostart(true, exe);
-    RegValue value = readValue(kRun, "VANTORIX");
+    RegValue value = readValue(runKey(), "VANTORIX");
     CHECK(value.type == REG_SZ);
     CHECK(value.text == "\"D:\\Apps\\VANTORIX\\VANTORIX.exe\"");
     CHECK(autostartPointsAt(exe));
   }
   SUBCASE("values of other programs stay") {
     AutostartValues guard;
-    setText(kRun, "OtherTool", "other.exe");
+    setText(runKey(), "OtherTool", "other.exe");
     applyAutostart(true, exe);
     applyAutostart(false, exe);
-    CHECK(readValue(kRun, "OtherTool").text == "other.exe");
-    deleteValue(kRun, "OtherTool");
+    CHECK(readValue(runKey(), "OtherTool").text == "other.exe");
+    deleteValue(runKey(), "OtherTool");
   }
 }
 
@@ -83,28 +82,26 @@ TEST_CASE("autostartOn counts text values under either name, whatever their cont
     CHECK_FALSE(autostartOn());
   }
   SUBCASE("former name as an empty text value") {
-    setText(kRun, "CELDRIK", "");
+    setText(runKey(), "CELDRIK", "");
     CHECK(autostartOn());
   }
   SUBCASE("current name as a number only") {
-    setDword(kRun, "VANTORIX", 1);
+    setDword(runKey(), "VANTORIX", 1);
     CHECK_FALSE(autostartOn());
   }
   SUBCASE("current name as a number, former name as text") {
-    setDword(kRun, "VANTORIX", 1);
-    setText(kRun, "CELDRIK", R"("D:\Apps\CELDRIK\CELDRIK.exe")");
+    setDword(runKey(), "VANTORIX", 1);
+    setText(runKey(), "CELDRIK", R"("D:\Apps\CELDRIK\CELDRIK.exe")");
     CHECK(autostartOn());
   }
   SUBCASE("current name as expandable text") {
-    setText(kRun, "VANTORIX", R"(%LOCALAPPDATA%\Programs\VANTORIX\VANTORIX.exe)", REG_EXPAND_SZ);
+    setText(runKey(), "VANTORIX", R"(%LOCALAPPDATA%\Programs\VANTORIX\VANTORIX.exe)",
+            REG_EXPAND_SZ);
     CHECK(autostartOn());
   }
 }
 
 namespace {
-
-const std::string kSwitches =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 // As Task Manager writes the switch: a flag in the first of four bytes, then
 // the time of the change as a FILETIME (zero while on).
@@ -116,8 +113,8 @@ struct SwitchValues {
   ~SwitchValues() { clear(); }
   static void clear() {
     AutostartValues::clear();
-    deleteValue(kSwitches, "VANTORIX");
-    deleteValue(kSwitches, "CELDRIK");
+    deleteValue(startupApprovedKey(), "VANTORIX");
+    deleteValue(startupApprovedKey(), "CELDRIK");
   }
 };
 
@@ -169,12 +166,12 @@ TEST_CASE("the Run value and the user's switch decide together whether Windows s
     INFO(std::string(c.name));
     SwitchValues guard;
     auto arrange = [&] {
-      setText(kRun, "VANTORIX",
+      setText(runKey(), "VANTORIX",
               c.valueRight ? "\"" + exe + "\"" : R"("C:\elsewhere\VANTORIX.exe")");
       if (c.switchedOff)
-        setBinary(kSwitches, "VANTORIX", kSwitchedOff);
+        setBinary(startupApprovedKey(), "VANTORIX", kSwitchedOff);
       else
-        deleteValue(kSwitches, "VANTORIX");
+        deleteValue(startupApprovedKey(), "VANTORIX");
     };
     arrange();
     // What the Options pane shows and what the checklist's line rests on.
@@ -186,7 +183,7 @@ TEST_CASE("the Run value and the user's switch decide together whether Windows s
     EventRecorder asked;
     REQUIRE(install({folder, false, false, true}, testContext(asked)).ok());
     CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
-    CHECK(readValue(kSwitches, "VANTORIX").type == REG_NONE);
+    CHECK(readValue(startupApprovedKey(), "VANTORIX").type == REG_NONE);
     CHECK(autostartLineOk(asked));
     CHECK(autostartOn());
 
@@ -197,7 +194,7 @@ TEST_CASE("the Run value and the user's switch decide together whether Windows s
     EventRecorder silent;
     REQUIRE(install(repeated, testContext(silent)).ok());
     CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
-    RegValue mark = readValue(kSwitches, "VANTORIX");
+    RegValue mark = readValue(startupApprovedKey(), "VANTORIX");
     if (c.switchedOff)
       CHECK(mark.bytes == kSwitchedOff);
     else
@@ -210,22 +207,22 @@ TEST_CASE("ticking autostart keeps an entry the user switched on, and another pr
   CleanProfile profile;
   SwitchValues guard;
   std::string folder = profile.temp() / "VANTORIX";
-  setBinary(kSwitches, "VANTORIX", kSwitchedOn);
-  setBinary(kSwitches, "OtherTool", kSwitchedOff);
+  setBinary(startupApprovedKey(), "VANTORIX", kSwitchedOn);
+  setBinary(startupApprovedKey(), "OtherTool", kSwitchedOff);
   REQUIRE(install({folder, false, false, true}, testContext()).ok());
-  CHECK(readValue(kSwitches, "VANTORIX").bytes == kSwitchedOn);
-  CHECK(readValue(kSwitches, "OtherTool").bytes == kSwitchedOff);
-  deleteValue(kSwitches, "OtherTool");
+  CHECK(readValue(startupApprovedKey(), "VANTORIX").bytes == kSwitchedOn);
+  CHECK(readValue(startupApprovedKey(), "OtherTool").bytes == kSwitchedOff);
+  deleteValue(startupApprovedKey(), "OtherTool");
 }
 
 TEST_CASE("an entry switched off under either name does not count as on") {
   SwitchValues guard;
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  setBinary(kSwitches, "CELDRIK", kSwitchedOff);
+  setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
+  setBinary(startupApprovedKey(), "CELDRIK", kSwitchedOff);
   CHECK_FALSE(autostartOn());
-  setText(kRun, "VANTORIX", R"("C:\Apps\VANTORIX\VANTORIX.exe")");
+  setText(runKey(), "VANTORIX", R"("C:\Apps\VANTORIX\VANTORIX.exe")");
   CHECK(autostartOn());
-  setBinary(kSwitches, "VANTORIX", kSwitchedOff);
+  setBinary(startupApprovedKey(), "VANTORIX", kSwitchedOff);
   CHECK_FALSE(autostartOn());
   CHECK(autostartRegistered());
 }
@@ -258,20 +255,20 @@ TEST_CASE("the entry moving from the former name takes the user's switch with it
   for (const Case& c : cases) {
     INFO(std::string(c.name));
     SwitchValues guard;
-    setText(kRun, "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
+    setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
     if (c.newValueThere)
-      setText(kRun, "VANTORIX", "\"" + exe + "\"");
+      setText(runKey(), "VANTORIX", "\"" + exe + "\"");
     if (c.formerMark)
-      setBinary(kSwitches, "CELDRIK", *c.formerMark);
+      setBinary(startupApprovedKey(), "CELDRIK", *c.formerMark);
     if (c.newMark)
-      setBinary(kSwitches, "VANTORIX", *c.newMark);
+      setBinary(startupApprovedKey(), "VANTORIX", *c.newMark);
 
     applyAutostart(true, exe, c.choice);
 
     CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
     CHECK_FALSE(autostartValue("CELDRIK"));
-    RegValue formerAfter = readValue(kSwitches, "CELDRIK");
-    RegValue newAfter = readValue(kSwitches, "VANTORIX");
+    RegValue formerAfter = readValue(startupApprovedKey(), "CELDRIK");
+    RegValue newAfter = readValue(startupApprovedKey(), "VANTORIX");
     CHECK((formerAfter.type == REG_BINARY) == c.formerAfter.has_value());
     CHECK((newAfter.type == REG_BINARY) == c.newAfter.has_value());
     if (c.formerAfter)
@@ -285,10 +282,10 @@ TEST_CASE("the entry moving from the former name takes the user's switch with it
 
 TEST_CASE("turning autostart off moves no switch") {
   SwitchValues guard;
-  setText(kRun, "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
-  setBinary(kSwitches, "CELDRIK", kSwitchedOff);
+  setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK\CELDRIK.exe")");
+  setBinary(startupApprovedKey(), "CELDRIK", kSwitchedOff);
   applyAutostart(false, R"(C:\Apps\VANTORIX\VANTORIX.exe)");
   CHECK_FALSE(autostartValue("VANTORIX"));
   CHECK_FALSE(autostartValue("CELDRIK"));
-  CHECK(readValue(kSwitches, "VANTORIX").type == REG_NONE);
+  CHECK(readValue(startupApprovedKey(), "VANTORIX").type == REG_NONE);
 }

@@ -14,11 +14,11 @@
 #include "engine/image_placement.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
-#include "support/child_process.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/temp_dir.h"
-#include "support/test_image.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;

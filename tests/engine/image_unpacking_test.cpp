@@ -17,19 +17,19 @@
 #include "engine/image_decoding.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
-#include "support/build_paths.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
-#include "support/test_image.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
 
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 const std::string kDamaged =
     "VANTORIX.exe lässt sich nicht schreiben: "
     "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter.";
@@ -80,7 +80,7 @@ TEST_CASE("images packed by the build install byte for byte, sized by their carr
     CHECK(fileSize(exe) == static_cast<long long>(c.size));
     CHECK(readFile(exe) == image.raw);
     CHECK_FALSE(exists(exe + ".neu"));
-    CHECK(readValue(kEntry, "EstimatedSize").number == c.size / 1024);
+    CHECK(readValue(uninstallKey(), "EstimatedSize").number == c.size / 1024);
     nlohmann::json checks = recorder.named("checks").at(0).payload;
     CHECK(checks.at(0) == nlohmann::json{{"name", "VANTORIX.exe installiert"}, {"ok", true}});
   }
@@ -164,7 +164,7 @@ TEST_CASE(
         CHECK_FALSE(exists(exe));
       CHECK(entriesOf(folder).size() == (earlier ? 1u : 0u));
       CHECK_FALSE(result.ok());
-      CHECK_FALSE(keyExists(kEntry));
+      CHECK_FALSE(keyExists(uninstallKey()));
     }
   }
 }

@@ -29,19 +29,17 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/install_lock.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
-#include "support/test_image.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 struct LocalFreeTraits {
   using Value = PSECURITY_DESCRIPTOR;
@@ -104,9 +102,9 @@ struct Scene {
   Scene() {
     makeDirectory(folder);
     writeFile(exe, "the earlier version");
-    setText(kEntry, "DisplayVersion", "2.1.0");
-    setText(kEntry, "InstallLocation", folder);
-    setText(kRun, "VANTORIX", "\"" + exe + "\"");
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
+    setText(uninstallKey(), "InstallLocation", folder);
+    setText(runKey(), "VANTORIX", "\"" + exe + "\"");
   }
   template <class T>
   void keep(T* owned) {
@@ -117,16 +115,16 @@ struct Scene {
 void earlierInstallationKept(const Scene& s, bool executableToo) {
   if (executableToo)
     CHECK(readFile(s.exe) == "the earlier version");
-  CHECK(readValue(kEntry, "DisplayVersion").text == "2.1.0");
-  CHECK(readValue(kEntry, "InstallLocation").text == s.folder);
-  CHECK(readValue(kRun, "VANTORIX").text == "\"" + s.exe + "\"");
+  CHECK(readValue(uninstallKey(), "DisplayVersion").text == "2.1.0");
+  CHECK(readValue(uninstallKey(), "InstallLocation").text == s.folder);
+  CHECK(readValue(runKey(), "VANTORIX").text == "\"" + s.exe + "\"");
   CHECK_FALSE(exists(s.profile.programsLink()));
   CHECK_FALSE(exists(s.profile.desktopLink()));
 }
 
 void installedCompletely(const Scene& s) {
   CHECK(readFile(s.exe) == carriedImageText());
-  CHECK(readValue(kEntry, "DisplayVersion").text == "2.2.0");
+  CHECK(readValue(uninstallKey(), "DisplayVersion").text == "2.2.0");
   CHECK(isShellLink(s.profile.programsLink()));
   CHECK(isShellLink(s.profile.desktopLink()));
   CHECK(entriesStartingWith(s.folder, "VANTORIX.exe.old-").empty());
@@ -154,7 +152,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          installedCompletely(s);
          CHECK_FALSE(exists(s.exe + ".neu"));
          // Not chosen: the earlier start with Windows is switched off.
-         CHECK(readValue(kRun, "VANTORIX").type == REG_NONE);
+         CHECK(readValue(runKey(), "VANTORIX").type == REG_NONE);
        }},
       {"the lock's name taken by an object of another kind: the run goes on unguarded", false,
        [](Scene& s) {
@@ -201,9 +199,10 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          CHECK(readFile(s.exe + ".neu") == "another program's");
        }},
       {"an uninstall entry the user may not change ends at the registering stage", true,
-       [](Scene& s) { s.keep(new ReadOnlyKey(kEntry)); }, 55, InstallEnding::UninstallEntryFailed,
+       [](Scene& s) { s.keep(new ReadOnlyKey(uninstallKey())); }, 55,
+       InstallEnding::UninstallEntryFailed,
        [](const Scene&) {
-         return "Windows-Eintrag fehlgeschlagen: HKEY_CURRENT_USER\\" + kEntry + ": " +
+         return "Windows-Eintrag fehlgeschlagen: HKEY_CURRENT_USER\\" + uninstallKey() + ": " +
                 systemMessage(ERROR_ACCESS_DENIED);
        },
        CodeKind::WindowsError, ERROR_ACCESS_DENIED,
@@ -215,13 +214,13 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
        }},
       {"a Run key the user may not change: success, start with Windows left as found", true,
        [](Scene& s) {
-         setText(kRun, "VANTORIX", "\"C:\\elsewhere\\VANTORIX.exe\"");
-         s.keep(new ReadOnlyKey(kRun));
+         setText(runKey(), "VANTORIX", "\"C:\\elsewhere\\VANTORIX.exe\"");
+         s.keep(new ReadOnlyKey(runKey()));
        },
        100, InstallEnding::Installed, nullptr, CodeKind::None, 0,
        [](const Scene& s) {
          installedCompletely(s);
-         CHECK(readValue(kRun, "VANTORIX").text == "\"C:\\elsewhere\\VANTORIX.exe\"");
+         CHECK(readValue(runKey(), "VANTORIX").text == "\"C:\\elsewhere\\VANTORIX.exe\"");
          // The checklist says what it finds: Windows starts another program.
          const nlohmann::json checks = s.recorder.named("checks").at(0).payload;
          CHECK(checks.back() == nlohmann::json{{"name", "Startet mit Windows"}, {"ok", false}});

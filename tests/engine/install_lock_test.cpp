@@ -6,12 +6,12 @@
 
 #include "engine/install.h"
 #include "engine/install_lock.h"
-#include "support/child_process.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
-#include "support/test_image.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;

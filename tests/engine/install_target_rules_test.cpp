@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/install_target.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 TEST_CASE("the target folder follows from the folder the user gave") {
   vx::test::ScopedVariable localAppData("LOCALAPPDATA", R"(C:\Users\ana\AppData\Local)");

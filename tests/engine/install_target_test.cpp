@@ -11,22 +11,21 @@
 #include "common/product.h"
 #include "common/text.h"
 #include "engine/install.h"
-#include "support/expected_uninstall_entry.h"
-#include "support/fake_powershell.h"
-#include "support/fake_powershell_record.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/other_account.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/test_image.h"
+#include "support/fakes/powershell.h"
+#include "support/fakes/powershell_record.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/other_account.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 // The test prefix maps drive D: onto a scratch folder; its Apps and VANTORIX
 // folders are emptied before and after the test.
@@ -68,7 +67,7 @@ TEST_CASE("the folder given decides where VANTORIX goes") {
     InstallOutcome result =
         install(InstallOptions{c.dir, false, false, false}, testContext(recorder));
     REQUIRE(result.ok());
-    CHECK(readValue(kEntry, "InstallLocation").text == c.folder);
+    CHECK(readValue(uninstallKey(), "InstallLocation").text == c.folder);
     CHECK(result.value() == c.folder + "\\VANTORIX.exe");
     CHECK(exists(c.folder + "\\VANTORIX.exe"));
   }
@@ -148,7 +147,7 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
               "Schließen gelöscht wird");
     CHECK(recorder.named("progress").back().payload["pct"] == 15);
     CHECK_FALSE(result.ok());
-    CHECK_FALSE(keyExists(kEntry));
+    CHECK_FALSE(keyExists(uninstallKey()));
   }
   CHECK(entriesOf(data) == std::vector<std::string>{"EBWebView"});
   CHECK(entriesOf(data + "\\EBWebView").empty());
@@ -187,12 +186,13 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(result.value() == exe);
-  checkRegistryValues(kEntry, expectedUninstallEntry(
-                                  {.exe = exe,
-                                   .folder = folder,
-                                   .site = std::string(kWebsite),
-                                   .date = todayStamp(),
-                                   .kib = static_cast<DWORD>(carriedImageText().size() / 1024)}));
+  checkRegistryValues(
+      uninstallKey(),
+      expectedUninstallEntry({.exe = exe,
+                              .folder = folder,
+                              .site = std::string(kWebsite),
+                              .date = todayStamp(),
+                              .kib = static_cast<DWORD>(carriedImageText().size() / 1024)}));
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   // What the last shortcut run was given: target and working folder.
   auto run = fake_ps::readRecord(log);
@@ -265,7 +265,7 @@ TEST_CASE(
           "Ordner " + c.folder + " lässt sich nicht anlegen: " + c.reason);
     CHECK(recorder.named("progress").back().payload["pct"] == 15);
     CHECK_FALSE(result.ok());
-    CHECK_FALSE(keyExists(kEntry));
+    CHECK_FALSE(keyExists(uninstallKey()));
     CHECK_FALSE(autostartValue("VANTORIX"));
     CHECK_FALSE(exists(profile.programsLink()));
     CHECK_FALSE(exists(profile.desktopLink()));

@@ -11,19 +11,19 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/uninstall_entry.h"
-#include "support/child_process.h"
-#include "support/expected_uninstall_entry.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
-#include "support/test_image.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_checklist.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/expected_uninstall_entry.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/test_image.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
 
 InstallOptions options(std::string dir, bool desktop, bool startMenu, bool autostart) {
   return InstallOptions{std::move(dir), desktop, startMenu, autostart};
@@ -66,13 +66,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(progressOf(recorder) == expectedSteps);
 
   nlohmann::json checks = recorder.named("checks").at(0).payload;
-  const nlohmann::json expectedChecks = nlohmann::json::parse(R"json([
-    {"name": "VANTORIX.exe installiert", "ok": true},
-    {"name": "Eintrag in Windows „Apps“ (Deinstallieren möglich)", "ok": true},
-    {"name": "Verknüpfung im Startmenü", "ok": true},
-    {"name": "Verknüpfung auf dem Desktop", "ok": true},
-    {"name": "Startet mit Windows", "ok": true}])json");
-  CHECK(checks == expectedChecks);
+  CHECK(checks == expectedChecks());
 
   CHECK(readFile(exe) == carriedImageText());
   CHECK(result.value() == exe);
@@ -85,8 +79,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
 TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   CleanProfile profile;
   EventRecorder recorder;
-  setText(kEntry, "Comments", "left by an earlier version");
-  setText(kEntry, "DisplayVersion", "2.0.0");
+  setText(uninstallKey(), "Comments", "left by an earlier version");
+  setText(uninstallKey(), "DisplayVersion", "2.0.0");
   useImage(patternImage(9009152));
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
@@ -100,7 +94,7 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
                                           .date = todayStamp(),
                                           .kib = 8798});
   expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
-  checkRegistryValues(kEntry, expected);
+  checkRegistryValues(uninstallKey(), expected);
 }
 
 TEST_CASE("a value the registry refuses leaves the entry's other values written") {
@@ -112,13 +106,14 @@ TEST_CASE("a value the registry refuses leaves the entry's other values written"
   values.insert(values.begin() + 3, EntryValue{std::string(20000, 'x'), REG_SZ, "refused"});
 
   CHECK(writeUninstallEntry(values).ok());
-  Result<RegistryWriter> entry = RegistryWriter::open(HKEY_CURRENT_USER, kEntry, KEY_SET_VALUE);
+  Result<RegistryWriter> entry =
+      RegistryWriter::open(HKEY_CURRENT_USER, uninstallKey(), KEY_SET_VALUE);
   REQUIRE(entry.ok());
   CHECK_FALSE(entry->writeText(values[3].name, "refused").ok());  // refused indeed
 
-  checkRegistryValues(kEntry, expectedUninstallEntry({.exe = exe,
-                                                      .folder = R"(D:\Apps\VANTORIX)",
-                                                      .site = std::string(kWebsite),
-                                                      .date = "20261217",
-                                                      .kib = 8798}));
+  checkRegistryValues(uninstallKey(), expectedUninstallEntry({.exe = exe,
+                                                              .folder = R"(D:\Apps\VANTORIX)",
+                                                              .site = std::string(kWebsite),
+                                                              .date = "20261217",
+                                                              .kib = 8798}));
 }

@@ -7,19 +7,15 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/installed_state.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
 
-namespace {
-
-const std::string kCurrent = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
-const std::string kFormer = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_CASE("defaultDir lies under the local application data folder") {
   struct Case {
@@ -41,8 +37,8 @@ TEST_CASE("defaultDir lies under the local application data folder") {
 }
 
 TEST_CASE("installedInfo reads the current entry, else the former one") {
-  ScratchKey current(kCurrent);
-  ScratchKey former(kFormer);
+  ScratchKey current(uninstallKey());
+  ScratchKey former(formerUninstallKey());
 
   SUBCASE("neither key: both texts empty") {
     InstalledInfo info = installedInfo();
@@ -50,29 +46,30 @@ TEST_CASE("installedInfo reads the current entry, else the former one") {
     CHECK(info.version.empty());
   }
   SUBCASE("only the former key") {
-    setText(kFormer, "InstallLocation", R"(D:\Apps\CELDRIK)");
-    setText(kFormer, "DisplayVersion", "1.9.3");
+    setText(formerUninstallKey(), "InstallLocation", R"(D:\Apps\CELDRIK)");
+    setText(formerUninstallKey(), "DisplayVersion", "1.9.3");
     InstalledInfo info = installedInfo();
     CHECK(info.location == R"(D:\Apps\CELDRIK)");
     CHECK(info.version == "1.9.3");
   }
   SUBCASE("current key without InstallLocation is not filled from the former key") {
-    setText(kCurrent, "DisplayVersion", "2.1.0");
-    setText(kFormer, "InstallLocation", R"(D:\Apps\CELDRIK)");
-    setText(kFormer, "DisplayVersion", "1.9.3");
+    setText(uninstallKey(), "DisplayVersion", "2.1.0");
+    setText(formerUninstallKey(), "InstallLocation", R"(D:\Apps\CELDRIK)");
+    setText(formerUninstallKey(), "DisplayVersion", "1.9.3");
     InstalledInfo info = installedInfo();
     CHECK(info.location.empty());
     CHECK(info.version == "2.1.0");
   }
   SUBCASE("a version stored as a number reads as empty") {
-    setText(kCurrent, "InstallLocation", R"(D:\Apps\VANTORIX)");
-    setDword(kCurrent, "DisplayVersion", 220);
+    setText(uninstallKey(), "InstallLocation", R"(D:\Apps\VANTORIX)");
+    setDword(uninstallKey(), "DisplayVersion", 220);
     InstalledInfo info = installedInfo();
     CHECK(info.location == R"(D:\Apps\VANTORIX)");
     CHECK(info.version.empty());
   }
   SUBCASE("expandable text is taken as it stands") {
-    setText(kCurrent, "InstallLocation", R"(%LOCALAPPDATA%\Programs\VANTORIX)", REG_EXPAND_SZ);
+    setText(uninstallKey(), "InstallLocation", R"(%LOCALAPPDATA%\Programs\VANTORIX)",
+            REG_EXPAND_SZ);
     CHECK(installedInfo().location == R"(%LOCALAPPDATA%\Programs\VANTORIX)");
   }
 }

@@ -7,16 +7,15 @@
 #include "common/known_folders.h"
 #include "common/text.h"
 #include "engine/legacy_cleanup.h"
-#include "support/child_process.h"
-#include "support/registry_fixture.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-const std::string kFormer = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CELDRIK";
 
 // Shortcut files in the profile's real Start menu and desktop, removed again
 // when the test ends.
@@ -68,8 +67,8 @@ TEST_CASE("cleanupOldName: the former entry and shortcuts always go, the folder 
   for (const Case& c : cases) {
     INFO(std::string(c.folderName ? c.folderName : "(empty text)"));
     TempDir dir;
-    ScratchKey formerKey(kFormer);
-    setText(kFormer, "InstallLocation", dir / "CELDRIK");
+    ScratchKey formerKey(formerUninstallKey());
+    setText(formerUninstallKey(), "InstallLocation", dir / "CELDRIK");
     ProfileShortcuts shortcuts;
     std::string folder = c.folderName ? dir / c.folderName : std::string();
     std::string onDisk = dir / "former";
@@ -81,7 +80,7 @@ TEST_CASE("cleanupOldName: the former entry and shortcuts always go, the folder 
 
     cleanupOldName(folder);
 
-    CHECK_FALSE(keyExists(kFormer));
+    CHECK_FALSE(keyExists(formerUninstallKey()));
     CHECK_FALSE(exists(*programsFolder() + "\\CELDRIK.lnk"));
     CHECK_FALSE(exists(*desktopFolder() + "\\CELDRIK.lnk"));
     CHECK(exists(*programsFolder() + "\\VANTORIX.lnk"));
@@ -121,10 +120,10 @@ TEST_CASE("cleanupOldName keeps the former shortcut where the new one could not 
 }
 
 TEST_CASE("cleanupOldName: a former key with subkeys stays") {
-  ScratchKey formerKey(kFormer);
-  setText(kFormer + "\\Nested", "x", "y");
+  ScratchKey formerKey(formerUninstallKey());
+  setText(formerUninstallKey() + "\\Nested", "x", "y");
   cleanupOldName("");
-  CHECK(keyExists(kFormer));
+  CHECK(keyExists(formerUninstallKey()));
 }
 
 TEST_CASE("cleanupOldName: a former folder in use keeps what cannot go") {

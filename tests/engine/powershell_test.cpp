@@ -12,10 +12,10 @@
 #include "common/handles.h"
 #include "common/text.h"
 #include "engine/powershell.h"
-#include "support/fake_powershell.h"
-#include "support/fake_powershell_record.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fakes/powershell.h"
+#include "support/fakes/powershell_record.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 namespace fake = vx::test::fake_ps;

@@ -9,9 +9,9 @@
 
 #include "common/text.h"
 #include "engine/private_folder.h"
-#include "support/other_account.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/other_account.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

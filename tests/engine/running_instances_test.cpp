@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/running_instances.h"
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

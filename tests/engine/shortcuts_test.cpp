@@ -16,11 +16,11 @@
 #include "common/text.h"
 #include "engine/install.h"
 #include "engine/shortcuts.h"
-#include "support/fake_powershell.h"
-#include "support/install_context.h"
-#include "support/install_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fakes/powershell.h"
+#include "support/fixtures/install_context.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -3,7 +3,7 @@
 
 #include "common/product.h"
 #include "engine/uninstall_entry.h"
-#include "support/expected_uninstall_entry.h"
+#include "support/fixtures/expected_uninstall_entry.h"
 
 TEST_CASE("the uninstall entry has its twelve values in order") {
   const std::string exe = R"(D:\Apps\VANTORIX\VANTORIX.exe)";

@@ -6,17 +6,14 @@
 #include <utility>
 
 #include "engine/verification.h"
-#include "support/install_fixture.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/install_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 using namespace vx;
 using namespace vx::test;
 
-namespace {
-
-const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_CASE("the autostart line is ok only when the value points at the executable") {
   CleanProfile profile;
@@ -36,9 +33,9 @@ TEST_CASE("the autostart line is ok only when the value points at the executable
   };
   for (const Case& c : cases) {
     INFO(std::string(c.value ? c.value : "(missing)"));
-    deleteValue(kRun, "VANTORIX");
+    deleteValue(runKey(), "VANTORIX");
     if (c.value)
-      setText(kRun, "VANTORIX", c.value, c.type);
+      setText(runKey(), "VANTORIX", c.value, c.type);
     auto items = verifyInstallation({exe, 0, {}, true});
     REQUIRE(items.size() == 3);
     CHECK(items[2].name == "Startet mit Windows");
@@ -62,7 +59,7 @@ TEST_CASE("a shortcut line is named for the desktop when its path says so, in an
 }
 
 TEST_CASE("the executable and entry lines hold what is on disk and in the registry") {
-  const std::string entry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX";
+  const std::string& entry = uninstallKey();
   struct Case {
     const char* what;
     const char* content;  // nullptr: no executable

@@ -13,9 +13,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { after, before, beforeEach, describe, test } from "node:test";
-import { listenLocally } from "../support/https-test-server.mjs";
-import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
-import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
+import { listenLocally } from "../support/servers/https-test-server.mjs";
+import { createTestAuthority, trustAuthority } from "../support/servers/test-authority.mjs";
+import { buildDir, createTestPrefix, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 const probe = join(buildDir, "test-programs", "probe-download", "probe-download.exe");
 const USER_AGENT = "VANTORIX-Setup";

@@ -3,7 +3,7 @@
 // browser runtime, Microsoft's link answered by a local HTTPS server whose
 // test authority the prefix trusts, and the gate's boxes answered as a user
 // would. Stalling servers are tried through the gate on its own with a time
-// limit of seconds (tests/support/probe_gate.cpp).
+// limit of seconds (tests/support/probes/gate.cpp).
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import {
@@ -18,13 +18,13 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { knownFolders, messageBoxes, poll, probe } from "../support/e2e-prefix-state.mjs";
-import { recordBrowser } from "../support/e2e-shell.mjs";
-import { startHttpsServer } from "../support/https-test-server.mjs";
-import { DEBUGGER_OUTPUT, debuggerLines, soleReason } from "../support/debugger-output.mjs";
-import { startRuntimeHarness } from "../support/host-harness.mjs";
-import { openBuildAuthority, trustAuthority } from "../support/test-authority.mjs";
-import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
+import { knownFolders, messageBoxes, poll, probe } from "../support/wine/prefix-state.mjs";
+import { recordBrowser } from "../support/wine/web-browser.mjs";
+import { startHttpsServer } from "../support/servers/https-test-server.mjs";
+import { DEBUGGER_OUTPUT, debuggerLines, soleReason } from "../support/wine/debugger-output.mjs";
+import { startRuntimeHarness } from "../support/harness/host-harness.mjs";
+import { openBuildAuthority, trustAuthority } from "../support/servers/test-authority.mjs";
+import { buildDir, createTestPrefix, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 const PROGRAMS = join(buildDir, "test-programs");
 const LOOPBACK = join(PROGRAMS, "setup-loopback");

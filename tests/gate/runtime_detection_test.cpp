@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gate/runtime_detection.h"
-#include "support/runtime_registrations.h"
+#include "support/fixtures/runtime_registrations.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -15,8 +15,8 @@ import { createHash, sign } from "node:crypto";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { createTestAuthority, trustAuthority } from "../support/test-authority.mjs";
-import { buildDir, createTestPrefix, windowsPath } from "../support/wine-prefix.mjs";
+import { createTestAuthority, trustAuthority } from "../support/servers/test-authority.mjs";
+import { buildDir, createTestPrefix, windowsPath } from "../support/wine/wine-prefix.mjs";
 
 const probe = join(buildDir, "test-programs", "probe-signature", "probe-signature.exe");
 const MICROSOFT = "Microsoft Corporation";

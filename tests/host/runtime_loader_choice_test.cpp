@@ -1,7 +1,7 @@
 // Which runtime the built-in loader starts, by the runtimes' registrations,
 // an administrator's policies and the user's environment: each state set up
 // in the test prefix's real registry, with copies of the probe runtime
-// (tests/support/probe_webview2_runtime.cpp) as the runtimes, and started
+// (tests/support/probes/webview2_runtime.cpp) as the runtimes, and started
 // through the real loader. The runtime gate must give the same answer for
 // each state: a runtime to start, or none.
 #include <windows.h>
@@ -17,9 +17,9 @@
 #include "common/text.h"
 #include "gate/runtime_detection.h"
 #include "host/runtime_loader.h"
-#include "support/runtime_copies.h"
-#include "support/runtime_registrations.h"
-#include "support/scoped_environment.h"
+#include "support/fixtures/runtime_copies.h"
+#include "support/fixtures/runtime_registrations.h"
+#include "support/fixtures/scoped_environment.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -1,5 +1,5 @@
 // The built-in loader against the real registry of the test prefix and the
-// probe runtime (tests/support/probe_webview2_runtime.cpp), a browser DLL of ours that
+// probe runtime (tests/support/probes/webview2_runtime.cpp), a browser DLL of ours that
 // records how it was called and reports back later, as the runtime does.
 #include <windows.h>
 
@@ -11,12 +11,12 @@
 #include "common/text.h"
 #include "common/webview2_registration.h"
 #include "host/runtime_loader.h"
-#include "support/build_paths.h"
-#include "support/probe_webview2_runtime_record.h"
-#include "support/runtime_copies.h"
-#include "support/runtime_registrations.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/runtime_copies.h"
+#include "support/fixtures/runtime_registrations.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
+#include "support/probes/webview2_runtime_record.h"
 
 using namespace vx;
 using namespace vx::test;

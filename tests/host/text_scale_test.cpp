@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/text_scale.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/handles.h"
 #include "host/text_scale.h"
 #include "host/text_scale_watch.h"
-#include "support/registry_fixture.h"
+#include "support/fixtures/registry_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "host/webview2_api.h"
-#include "support/vtable_slot.h"
+#include "support/fixtures/vtable_slot.h"
 
 namespace wv2 = vx::wv2;
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/text.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/process_window.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/process_window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "main/browser_data_folder.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -4,7 +4,7 @@
 // asks for less.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { decodePng } from "../support/png.mjs";
+import { decodePng } from "../support/display/png.mjs";
 import {
   FRESH,
   emit,
@@ -12,15 +12,15 @@ import {
   launchBrowser,
   openPage,
   visiblePanes,
-} from "../support/page-harness.mjs";
+} from "../support/page/page-harness.mjs";
 import {
   BACKDROP_RULES,
   axeScan,
   contrastScan,
   describeFindings,
   settle,
-} from "../support/page-access.mjs";
-import { SCENES } from "../support/page-scenes.mjs";
+} from "../support/page/page-access.mjs";
+import { SCENES } from "../support/page/page-scenes.mjs";
 
 let browser;
 before(async () => {

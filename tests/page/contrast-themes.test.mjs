@@ -13,15 +13,15 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
-import { PICTURE_DIR, SCENES } from "../support/page-scenes.mjs";
-import { contrast } from "../support/page-access.mjs";
+import { launchBrowser, openPage, visiblePanes } from "../support/page/page-harness.mjs";
+import { PICTURE_DIR, SCENES } from "../support/page/page-scenes.mjs";
+import { contrast } from "../support/page/page-access.mjs";
 import {
   CONTRAST_SCHEMES,
   STANDS_OUT,
   takePicture,
   useContrastTheme,
-} from "../support/contrast-picture.mjs";
+} from "../support/page/contrast-picture.mjs";
 
 let browser;
 before(async () => {

@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { SITE, launchBrowser, openPage, pageSource } from "../support/page-harness.mjs";
+import { SITE, launchBrowser, openPage, pageSource } from "../support/page/page-harness.mjs";
 
 const pageDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "setup", "page");
 

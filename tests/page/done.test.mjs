@@ -11,7 +11,7 @@ import {
   openPage,
   settle,
   visiblePanes,
-} from "../support/page-harness.mjs";
+} from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -1,7 +1,7 @@
 // Text from the host is shown as text: markup in it is displayed, never run.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { emit, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { emit, launchBrowser, openPage } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -1,7 +1,14 @@
 // Starting the installation, progress, warnings, errors and retry.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, hostCalls, launchBrowser, openPage, text } from "../support/page-harness.mjs";
+import {
+  FRESH,
+  emit,
+  hostCalls,
+  launchBrowser,
+  openPage,
+  text,
+} from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

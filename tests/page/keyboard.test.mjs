@@ -9,7 +9,7 @@ import {
   launchBrowser,
   openPage,
   visiblePanes,
-} from "../support/page-harness.mjs";
+} from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -1,7 +1,7 @@
 // Which language the page starts in, and how the choice is kept.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { emit, launchBrowser, openPage, text } from "../support/page-harness.mjs";
+import { emit, launchBrowser, openPage, text } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -1,7 +1,8 @@
 // The page in its 800 × 560 window: nothing scrolls, nothing spills, one pane.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { FRESH, launchBrowser, openPage } from "../support/page/page-harness.mjs";
+import { CHECKLIST, toDone, toInstalling, toOptions } from "../support/page/page-scenes.mjs";
 
 let browser;
 before(async () => {
@@ -12,6 +13,8 @@ after(() => browser?.close());
 const longPath = `C:\\${"Sehr langer Ordnername\\".repeat(8)}`.padEnd(200, "x");
 const longNote = `Verknüpfung fehlgeschlagen: ${"Ein sehr langer Hinweis ohne Ende ".repeat(8)}${"X".repeat(80)}`;
 
+// The panes as the shared scenes reach them, with the longest texts they
+// may have to hold.
 const scenes = [
   {
     name: "Welcome, update variant, running",
@@ -19,42 +22,29 @@ const scenes = [
     act: async () => {},
   },
   { name: "Welcome, fresh, running", info: { running: true }, act: async () => {} },
-  {
-    name: "Options with a 200-character folder",
-    info: { dir: longPath },
-    act: (page) => page.evaluate(() => show(2)),
-  },
+  { name: "Options with a 200-character folder", info: { dir: longPath }, act: toOptions },
   {
     name: "Installing with long notes",
     info: {},
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "progress", { pct: 75, msg: "Verknüpfungen werden erstellt …" });
-      await emit(page, "warn", longNote);
-      await emit(page, "warn", "Verknüpfung fehlgeschlagen: Desktop");
-    },
+    act: (page) =>
+      toInstalling(page, {
+        pct: 75,
+        msg: "Verknüpfungen werden erstellt …",
+        warnings: [longNote, "Verknüpfung fehlgeschlagen: Desktop"],
+      }),
   },
   {
     name: "Installing with a long error",
     info: {},
-    act: async (page) => {
-      await page.locator("#go1").click();
-      await emit(page, "error", `Ordner ${longPath} lässt sich nicht anlegen: Zugriff verweigert`);
-    },
+    act: (page) =>
+      toInstalling(page, {
+        error: `Ordner ${longPath} lässt sich nicht anlegen: Zugriff verweigert`,
+      }),
   },
   {
     name: "Done with a full checklist",
     info: { autostart: true },
-    act: async (page) => {
-      await emit(page, "checks", [
-        { name: "VANTORIX.exe installiert", ok: true },
-        { name: "Eintrag in Windows „Apps“ (Deinstallieren möglich)", ok: true },
-        { name: "Verknüpfung im Startmenü", ok: false },
-        { name: "Verknüpfung auf dem Desktop", ok: true },
-        { name: "Startet mit Windows", ok: true },
-      ]);
-      await page.evaluate(() => show(4));
-    },
+    act: (page) => toDone(page, CHECKLIST),
   },
 ];
 

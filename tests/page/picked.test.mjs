@@ -1,7 +1,7 @@
 // The folder picker: what is sent, and what a picked folder does to the field.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, hostCalls, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { FRESH, emit, hostCalls, launchBrowser, openPage } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, visiblePanes } from "../support/page-harness.mjs";
-import { PICTURE_DIR, SCENES } from "../support/page-scenes.mjs";
+import { launchBrowser, openPage, visiblePanes } from "../support/page/page-harness.mjs";
+import { PICTURE_DIR, SCENES } from "../support/page/page-scenes.mjs";
 
 let browser;
 before(async () => {

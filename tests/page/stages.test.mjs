@@ -1,7 +1,7 @@
 // Moving between panes and what the stage list shows for each.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openPage, stages, visiblePanes } from "../support/page-harness.mjs";
+import { launchBrowser, openPage, stages, visiblePanes } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

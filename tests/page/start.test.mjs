@@ -1,7 +1,7 @@
 // What the Welcome and Options panes show once the host has answered.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, hostCalls, launchBrowser, openPage, text } from "../support/page-harness.mjs";
+import { FRESH, hostCalls, launchBrowser, openPage, text } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

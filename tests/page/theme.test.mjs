@@ -1,7 +1,7 @@
 // How the state classes that the scripts set look on screen.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { FRESH, emit, launchBrowser, openPage } from "../support/page-harness.mjs";
+import { FRESH, emit, launchBrowser, openPage } from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

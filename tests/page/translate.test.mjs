@@ -9,7 +9,7 @@ import {
   openPage,
   assembledPage,
   text,
-} from "../support/page-harness.mjs";
+} from "../support/page/page-harness.mjs";
 
 let browser;
 before(async () => {

@@ -16,13 +16,14 @@
 
 #include "common/handles.h"
 #include "common/text.h"
-#include "support/build_paths.h"
-#include "support/child_process.h"
-#include "support/known_folder.h"
-#include "support/process_window.h"
-#include "support/registry_fixture.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/child_process.h"
+#include "support/fixtures/expected_keys.h"
+#include "support/fixtures/known_folder.h"
+#include "support/fixtures/process_window.h"
+#include "support/fixtures/registry_fixture.h"
+#include "support/fixtures/scoped_environment.h"
+#include "support/fixtures/temp_dir.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ class InstallationCleanup {
     wchar_t localAppData[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"LOCALAPPDATA", localAppData, MAX_PATH))
       vx::test::removeTree(vx::toUtf8(localAppData) + "\\Programs\\VANTORIX");
-    vx::test::deleteValue("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "VANTORIX");
+    vx::test::deleteValue(vx::test::runKey(), "VANTORIX");
     for (const KNOWNFOLDERID* folder : {&FOLDERID_Desktop, &FOLDERID_Programs}) {
       std::wstring shortcut = vx::test::knownFolder(*folder);
       if (!shortcut.empty())
@@ -158,8 +159,7 @@ class InstallationCleanup {
     }
   }
 
-  vx::test::ScratchKey uninstallKey_{
-      "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VANTORIX"};
+  vx::test::ScratchKey uninstallKey_{vx::test::uninstallKey()};
 };
 
 std::string systemFolder() {

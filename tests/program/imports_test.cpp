@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/text.h"
-#include "support/build_paths.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/handles.h"
 #include "common/resource_ids.h"
-#include "support/setup_resources.h"
+#include "support/fixtures/setup_resources.h"
 
 using namespace vx::test;
 

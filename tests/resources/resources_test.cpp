@@ -13,9 +13,9 @@
 #include "common/resource_ids.h"
 #include "common/user_texts.h"
 #include "main/carried_data.h"
-#include "support/build_paths.h"
-#include "support/setup_resources.h"
-#include "support/temp_dir.h"
+#include "support/fixtures/build_paths.h"
+#include "support/fixtures/setup_resources.h"
+#include "support/fixtures/temp_dir.h"
 
 using namespace vx::test;
 

@@ -6,9 +6,13 @@ import { execFile } from "node:child_process";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
-import { ownDisplay } from "../support/own-display.mjs";
-import { poll } from "../support/e2e-prefix-state.mjs";
-import { buildDir, createTestPrefix, startRuntimeHarness } from "../support/host-harness.mjs";
+import { ownDisplay } from "../support/display/own-display.mjs";
+import { poll } from "../support/wine/prefix-state.mjs";
+import {
+  buildDir,
+  createTestPrefix,
+  startRuntimeHarness,
+} from "../support/harness/host-harness.mjs";
 
 await ownDisplay();
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <type_traits>
 
-#include "support/fake_webview2_runtime/webview2_abi.h"
-#include "support/vtable_slot.h"
+#include "support/fakes/webview2_runtime/webview2_abi.h"
+#include "support/fixtures/vtable_slot.h"
 
 namespace abi = vx::fake_webview2::abi;
 
