@@ -112,10 +112,6 @@ Status damaged() {
   return Status::failure(std::string(kSetupDamaged.text));
 }
 
-Status outOfMemory() {
-  return Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY));
-}
-
 Status decodeInto(const CarriedImage& image, std::vector<std::byte>& bytes) {
   std::optional<Parts> parts = partsOf(image.stream);
   if (!parts || unpackedSize(parts->chunks) != image.length)
@@ -123,11 +119,11 @@ Status decodeInto(const CarriedImage& image, std::vector<std::byte>& bytes) {
   try {
     bytes.resize(static_cast<std::size_t>(image.length));
   } catch (const std::bad_alloc&) {
-    return outOfMemory();
+    return missingMemory();
   }
   SRes decoded = decodeChunks(*parts, bytes);
   if (decoded == SZ_ERROR_MEM)
-    return outOfMemory();
+    return missingMemory();
   if (decoded != SZ_OK)
     return damaged();
   restoreBranches(bytes);
@@ -138,11 +134,16 @@ Status decodeInto(const CarriedImage& image, std::vector<std::byte>& bytes) {
 
 }  // namespace
 
-Status decodeImage(const CarriedImage& image, std::vector<std::byte>& bytes) {
-  Status decoded = decodeInto(image, bytes);
-  if (!decoded.ok())
-    std::vector<std::byte>().swap(bytes);
-  return decoded;
+Result<std::vector<std::byte>> decodeImage(const CarriedImage& image) {
+  std::vector<std::byte> bytes;
+  if (Status decoded = decodeInto(image, bytes); !decoded.ok())
+    return decoded;
+  return bytes;
+}
+
+Status missingMemory() {
+  return Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY), CodeKind::WindowsError,
+                         ERROR_NOT_ENOUGH_MEMORY);
 }
 
 bool isDamage(const Status& failure) {

@@ -32,7 +32,12 @@ class FreshFile {
   }
   // Made anew, never written through what an earlier run or another
   // account left under the name: that name becomes VANTORIX.exe.
-  Status create() { return createFreshFile(toUtf8(path_), GENERIC_WRITE, 0, file_); }
+  Status create() {
+    Result<FileHandle> made = createFreshFile(toUtf8(path_), GENERIC_WRITE, 0);
+    if (made.ok())
+      file_ = std::move(made).value();
+    return made.status();
+  }
   HANDLE handle() const { return file_.get(); }
   void completed() {
     file_.reset();
@@ -48,10 +53,8 @@ class FreshFile {
 Status writeAll(const std::string& path, HANDLE file, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-      DWORD error = GetLastError();
-      return windowsFailure(path, error);
-    }
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+      return lastErrorFailure({path});
     if (written == 0)
       return windowsFailure(path, ERROR_WRITE_FAULT);
     bytes = bytes.subspan(written);
@@ -70,13 +73,14 @@ Status createFolder(const std::string& folder) {
     if (!made.ok())
       return made;
   }
-  if (CreateDirectoryW(toWide(folder).c_str(), nullptr))
+  std::wstring wide = toWide(folder);
+  if (CreateDirectoryW(wide.c_str(), nullptr))
     return Status::success();
-  DWORD error = GetLastError();
+  Status refused = lastErrorFailure({folder});
   // Another process may have made it meanwhile; a file of that name is no folder.
-  if (error == ERROR_ALREADY_EXISTS && isFolder(folder))
+  if (refused.code() == ERROR_ALREADY_EXISTS && isFolder(folder))
     return Status::success();
-  return windowsFailure(folder, error);
+  return refused;
 }
 
 Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFile& flush) {
@@ -93,10 +97,8 @@ Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFil
     if (Status written = writeAll(path, fresh.handle(), piece); !written.ok())
       return written;
   }
-  if (!flush(fresh.handle())) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!flush(fresh.handle()))
+    return lastErrorFailure({path});
   fresh.completed();
   return Status::success();
 }

@@ -21,7 +21,7 @@ class ImageUnpacking {
  public:
   // How the image is unpacked: decodeImage in the program; a test may make
   // it fail.
-  using Decode = std::function<Status(const CarriedImage& image, std::vector<std::byte>& bytes)>;
+  using Decode = std::function<Result<std::vector<std::byte>>(const CarriedImage& image)>;
 
   // Views `image`'s bytes: they outlive this object.
   explicit ImageUnpacking(CarriedImage image, Decode decode = decodeImage)

@@ -37,16 +37,16 @@ RECT windowRect(HWND window) {
 
 }  // namespace
 
-Made<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& options) {
+Result<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& options) {
   try {
     std::unique_ptr<WebviewWindow> window(new WebviewWindow(options));
     if (Status opened = window->open(); !opened.ok())
-      return {std::move(opened), nullptr};
-    return {Status::success(), std::move(window)};
+      return opened;
+    return window;
   } catch (const std::exception& caught) {
-    return {Status::failure(std::string("making the window: ") + caught.what()), nullptr};
+    return Status::failure(std::string("making the window: ") + caught.what());
   } catch (...) {
-    return {Status::failure("making the window: an exception of no standard type"), nullptr};
+    return Status::failure("making the window: an exception of no standard type");
   }
 }
 
@@ -74,7 +74,7 @@ WebviewWindow::~WebviewWindow() {
 
 Status WebviewWindow::open() {
   if (!class_.registered())
-    return windowsFailure("registering the window class", class_.registrationError());
+    return class_.registration();
   if (Status made = makeWindow(); !made.ok())
     return made;
   BrowserOptions browser;
@@ -82,11 +82,11 @@ Status WebviewWindow::open() {
   browser.dataFolder = options_.dataFolder;
   browser.scale = scale_;
   browser.onMessage = [this](std::string json) { bridge_.receive(json); };
-  Made<std::unique_ptr<BrowserControl>> control =
+  Result<std::unique_ptr<BrowserControl>> control =
       BrowserControl::create(window_.get(), std::move(browser));
-  if (!control.status.ok())
-    return control.status;
-  browser_ = std::move(control.made);
+  if (!control.ok())
+    return control.failure();
+  browser_ = std::move(control).value();
   // An older runtime renders at the monitor's scale whatever the host
   // wants, so the window follows it, even where that is too large for a
   // small screen.
@@ -112,13 +112,12 @@ Status WebviewWindow::open() {
 // once it has its final size and place.
 Status WebviewWindow::makeWindow() {
   const POINT corner = firstCorner(layout_, options_.centred);
-  window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
-                                windowStyle(options_.sizeHint), corner.x, corner.y, layout_.cx,
-                                layout_.cy, nullptr, nullptr, class_.instance(), this));
-  if (!window_) {
-    DWORD error = GetLastError();
-    return windowsFailure("creating the window", error);
-  }
+  const std::wstring title = toWide(options_.title);
+  window_.reset(CreateWindowExW(0, class_.name(), title.c_str(), windowStyle(options_.sizeHint),
+                                corner.x, corner.y, layout_.cx, layout_.cy, nullptr, nullptr,
+                                class_.instance(), this));
+  if (!window_)
+    return lastErrorFailure({"creating the window"});
   dpi_ = windowDpi(window_.get());
   const RECT made = windowRect(window_.get());
   fit(made, options_.centred ? std::nullopt : std::optional<POINT>(POINT{made.left, made.top}));
@@ -257,9 +256,10 @@ bool WebviewWindow::bind(std::string name, BoundFunction function) {
   });
 }
 
-void WebviewWindow::loadPage(std::string_view html) {
-  if (browser_)
-    browser_->navigateToText(html);
+Status WebviewWindow::loadPage(std::string_view html) {
+  if (!browser_)
+    return Status::failure("loading the page: the window has no browser control");
+  return browser_->navigateToText(html);
 }
 
 void WebviewWindow::run() {

@@ -40,7 +40,7 @@ WindowClass::WindowClass(WNDPROC procedure, int iconId)
   windowClass.lpszClassName = name_.c_str();
   atom_ = RegisterClassExW(&windowClass);
   if (!atom_)
-    error_ = GetLastError();
+    registration_ = lastErrorFailure({"registering the window class"});
 }
 
 WindowClass::~WindowClass() {

@@ -90,14 +90,12 @@ int wmain(int argc, wchar_t** argv) {
     return !s.ok();
   };
   Times decoding = timesOf(runs, [&] {
-    std::vector<std::byte> bytes;
     Clock::time_point start = Clock::now();
-    return failed(vx::decodeImage(image, bytes)) ? -1 : since(start);
+    return failed(vx::decodeImage(image).status()) ? -1 : since(start);
   });
   Times pageDecoding = timesOf(runs, [&] {
-    std::vector<std::byte> bytes;
     Clock::time_point start = Clock::now();
-    return failed(vx::decodeImage(page, bytes)) ? -1 : since<std::chrono::microseconds>(start);
+    return failed(vx::decodeImage(page).status()) ? -1 : since<std::chrono::microseconds>(start);
   });
   vx::ImageUnpacking unpacked(image);
   Times writing = timesOf(runs, [&] {
