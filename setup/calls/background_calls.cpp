@@ -45,17 +45,17 @@ void InstallTasks::start(InstallOptions options) {
 // On the task's thread: the outcome goes out as an event, never to the window.
 bool InstallTasks::run(const InstallOptions& options) {
   try {
-    InstallResult result = install(options, observedContext());
-    if (!result.status.ok()) {
-      sendError(state_->window, result.status.message());
+    InstallOutcome outcome = install(options, observedContext());
+    if (!outcome.ok()) {
+      sendError(state_->window, outcome.failure().status.message());
       return false;
     }
     // Before done: the page may call setupLaunch as soon as it sees it.
-    state_->installedPath.set(result.executable);
+    state_->installedPath.set(outcome.value());
     sendDone(state_->window, state_->installedPath.get());
     return true;
   } catch (...) {
-    sendError(state_->window, escapedFailureMessage());
+    sendError(state_->window, escapedFailure().status.message());
     return false;
   }
 }

@@ -16,13 +16,14 @@ Status createFolder(const std::string& folder) {
     if (!made.ok())
       return made;
   }
-  if (CreateDirectoryW(toWide(folder).c_str(), nullptr))
+  std::wstring wide = toWide(folder);
+  if (CreateDirectoryW(wide.c_str(), nullptr))
     return Status::success();
-  DWORD error = GetLastError();
+  Status refused = lastErrorFailure({folder});
   // Another process may have made it meanwhile; a file of that name is no folder.
-  if (error == ERROR_ALREADY_EXISTS && isFolder(folder))
+  if (refused.code() == ERROR_ALREADY_EXISTS && isFolder(folder))
     return Status::success();
-  return windowsFailure(folder, error);
+  return refused;
 }
 
 }  // namespace vx

@@ -33,10 +33,8 @@ void clearName(const std::string& path) {
 // no other name and redirecting nowhere.
 Status plainFileOfItsOwn(const std::string& path, HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file, &info)) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!GetFileInformationByHandle(file, &info))
+    return lastErrorFailure({path});
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
     return Status::failure(path + ": is a folder or a link, not a file of its own");
   if (info.nNumberOfLinks != 1)
@@ -47,25 +45,21 @@ Status plainFileOfItsOwn(const std::string& path, HANDLE file) {
 
 }  // namespace
 
-Status createFreshFile(const std::string& path, DWORD access, DWORD share, FileHandle& file) {
-  file.reset();
+Result<FileHandle> createFreshFile(const std::string& path, DWORD access, DWORD share) {
   clearName(path);
   // New or nothing: a name taken again meanwhile fails here, and a link
   // planted in that moment is opened as the link, never followed.
   std::wstring wide = toWide(path);
   FileHandle made(CreateFileW(wide.c_str(), access, share, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!made) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!made)
+    return lastErrorFailure({path});
   if (Status plain = plainFileOfItsOwn(path, made.get()); !plain.ok()) {
     made.reset();
     DeleteFileW(wide.c_str());
     return plain;
   }
-  file = std::move(made);
-  return Status::success();
+  return made;
 }
 
 }  // namespace vx

@@ -26,11 +26,14 @@ class InheritList {
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     buffer_.resize(size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
-    if (!InitializeProcThreadAttributeList(list, 1, 0, &size))
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+      made_ = lastErrorFailure({"preparing the list of inherited handles"});
       return;
+    }
     list_ = list;
-    ok_ = UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                    handles_.size() * sizeof(HANDLE), nullptr, nullptr);
+    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr))
+      made_ = lastErrorFailure({"naming the inherited handles"});
   }
   InheritList(const InheritList&) = delete;
   InheritList& operator=(const InheritList&) = delete;
@@ -38,33 +41,42 @@ class InheritList {
     if (list_)
       DeleteProcThreadAttributeList(list_);
   }
-  bool ok() const { return ok_; }
+  const Status& made() const { return made_; }
   LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
 
  private:
   std::vector<HANDLE> handles_;  // must outlive the attribute list that points at it
   std::vector<unsigned char> buffer_;
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
-  bool ok_ = false;
+  Status made_ = Status::success();
 };
 
-FileHandle openNullDevice() {
+Result<FileHandle> openNullDevice() {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-  return FileHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+  FileHandle device(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
                                 nullptr));
+  if (!device)
+    return lastErrorFailure({"opening the null device"});
+  return device;
 }
 
+struct OutputPipe {
+  Handle readEnd;
+  Handle writeEnd;
+};
+
 // The read end stays ours alone; only the write end can be inherited.
-bool makeOutputPipe(Handle& readEnd, Handle& writeEnd) {
+Result<OutputPipe> makeOutputPipe(const std::string& program) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
   HANDLE read = nullptr;
   HANDLE write = nullptr;
   if (!CreatePipe(&read, &write, &inheritable, 0))
-    return false;
-  readEnd.reset(read);
-  writeEnd.reset(write);
-  return SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    return lastErrorFailure({"creating the output pipe for ", program});
+  OutputPipe pipe{Handle(read), Handle(write)};
+  if (!SetHandleInformation(pipe.readEnd.get(), HANDLE_FLAG_INHERIT, 0))
+    return lastErrorFailure({"keeping the output pipe of ", program, " to ourselves"});
+  return pipe;
 }
 
 // Reads until the child and every copy of the write end are gone.
@@ -119,40 +131,39 @@ DWORD waitMs(std::chrono::milliseconds duration) {
       duration.count(), 0, static_cast<std::chrono::milliseconds::rep>(INFINITE - 1)));
 }
 
-RunResult failed(Status status) {
-  RunResult result;
-  result.status = std::move(status);
-  return result;
+Result<DWORD> exitCodeOf(HANDLE process, const std::string& path) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD exitCode = 0;
+  if (!GetExitCodeProcess(process, &exitCode))
+    return lastErrorFailure({"reading the exit status of ", path});
+  return exitCode;
 }
 
-RunResult awaitExit(HANDLE process, const std::string& path) {
-  RunResult result;
-  WaitForSingleObject(process, INFINITE);
-  if (!GetExitCodeProcess(process, &result.exitCode)) {
-    DWORD error = GetLastError();
-    result.status = windowsFailure("reading the exit status of " + path, error);
-  }
-  return result;
+Result<ProgramEnd> awaitExit(HANDLE process, const std::string& path) {
+  Result<DWORD> ended = exitCodeOf(process, path);
+  if (!ended.ok())
+    return ended.failure();
+  return ProgramEnd{ended.value(), {}};
 }
 
 // Waits up to the run's limit; past it, ends the run's job.
-RunResult awaitExitWithin(HANDLE process, const std::string& path, std::chrono::milliseconds limit,
-                          ProcessJob& job) {
+Result<ProgramEnd> awaitExitWithin(HANDLE process, const std::string& path,
+                                   std::chrono::milliseconds limit, ProcessJob& job) {
   if (WaitForSingleObject(process, waitMs(limit)) != WAIT_TIMEOUT)
     return awaitExit(process, path);
   job.terminate(process, kEndedExitCode);
   WaitForSingleObject(process, kEndingWaitMs);
-  return failed(Status::failure(path + " was still running after " + std::to_string(limit.count()) +
-                                " ms and was ended"));
+  return Status::failure(path + " was still running after " + std::to_string(limit.count()) +
+                         " ms and was ended");
 }
 
 // Started suspended, so that it is in the job before it can start anything.
 Status resumeInJob(HANDLE process, HANDLE thread, ProcessJob& job, const std::string& path) {
   job.adopt(process);
   if (ResumeThread(thread) == static_cast<DWORD>(-1)) {
-    DWORD error = GetLastError();
+    Status notResumed = lastErrorFailure({"starting ", path});
     TerminateProcess(process, kEndedExitCode);
-    return windowsFailure("starting " + path, error);
+    return notResumed;
   }
   return Status::success();
 }
@@ -163,10 +174,8 @@ Status resumeInJob(HANDLE process, HANDLE thread, ProcessJob& job, const std::st
 Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDevice, HANDLE output,
                    ProcessJob& job, Handle& process) {
   InheritList inherit({nullDevice, output});
-  if (!inherit.ok()) {
-    DWORD error = GetLastError();
-    return windowsFailure("preparing the handles for " + run.program, error);
-  }
+  if (!inherit.made().ok())
+    return inherit.made().within("starting " + path);
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof(startup);
@@ -187,10 +196,8 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
   DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
                 CREATE_SUSPENDED;
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                      environment->data(), nullptr, &startup.StartupInfo, &started)) {
-    DWORD error = GetLastError();
-    return windowsFailure("starting " + path, error);
-  }
+                      environment->data(), nullptr, &startup.StartupInfo, &started))
+    return lastErrorFailure({"starting ", path});
   process.reset(started.hProcess);
   Handle thread(started.hThread);
   return resumeInJob(process.get(), thread.get(), job, path);
@@ -198,44 +205,48 @@ Status startHidden(const std::string& path, const HiddenRun& run, HANDLE nullDev
 
 }  // namespace
 
-RunResult runHidden(const HiddenRun& run) {
+Result<ProgramEnd> runHidden(const HiddenRun& run) {
   std::string path = findOnPath(run.program, environmentVariable("PATH"));
   if (path.empty())
-    return failed(Status::failure(run.program + " not found along PATH"));
+    return Status::failure(run.program + " not found along PATH");
 
-  FileHandle nullDevice = openNullDevice();
-  if (!nullDevice) {
-    DWORD error = GetLastError();
-    return failed(windowsFailure("opening the null device", error));
-  }
+  Result<FileHandle> nullDevice = openNullDevice();
+  if (!nullDevice.ok())
+    return nullDevice.failure();
   Handle outputRead;
   Handle outputWrite;
-  if (run.captureOutput && !makeOutputPipe(outputRead, outputWrite)) {
-    DWORD error = GetLastError();
-    return failed(windowsFailure("creating the output pipe for " + run.program, error));
+  if (run.captureOutput) {
+    Result<OutputPipe> pipe = makeOutputPipe(run.program);
+    if (!pipe.ok())
+      return pipe.failure();
+    outputRead = std::move(pipe->readEnd);
+    outputWrite = std::move(pipe->writeEnd);
   }
 
   // Also without a time limit: a picker still open when we end goes with us.
   ProcessJob job;
   Handle process;
-  HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice.get();
-  Status started = startHidden(path, run, nullDevice.get(), output, job, process);
+  HANDLE output = run.captureOutput ? outputWrite.get() : nullDevice->get();
+  Status started = startHidden(path, run, nullDevice->get(), output, job, process);
   if (!started.ok())
-    return failed(std::move(started));
+    return started;
   // Our copy of the write end would keep the pipe open after the child ends.
   outputWrite.reset();
 
   std::optional<OutputReader> reader;
   if (run.captureOutput)
     reader.emplace(outputRead.get());
-  RunResult result = run.timeLimit ? awaitExitWithin(process.get(), path, *run.timeLimit, job)
-                                   : awaitExit(process.get(), path);
-  if (reader)
-    result.output = reader->take();
-  return result;
+  Result<ProgramEnd> ended = run.timeLimit
+                                 ? awaitExitWithin(process.get(), path, *run.timeLimit, job)
+                                 : awaitExit(process.get(), path);
+  // Read to its end either way: the reader's thread ends with the pipe.
+  std::string captured = reader ? reader->take() : std::string();
+  if (ended.ok())
+    ended->output = std::move(captured);
+  return ended;
 }
 
-StartedProgram startProgram(const std::string& path, const std::vector<std::string>& arguments,
+Result<Handle> startProgram(const std::string& path, const std::vector<std::string>& arguments,
                             const std::string& workingFolder) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -243,27 +254,20 @@ StartedProgram startProgram(const std::string& path, const std::vector<std::stri
   std::wstring line = toWide(commandLine(path, arguments));
   std::wstring folder = toWide(workingFolder);
   PROCESS_INFORMATION started{};
-  StartedProgram program;
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-    DWORD error = GetLastError();
-    program.status = windowsFailure("starting " + path, error);
-    return program;
-  }
-  program.process.reset(started.hProcess);
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &started))
+    return lastErrorFailure({"starting ", path});
   Handle thread(started.hThread);
-  return program;
+  return Handle(started.hProcess);
 }
 
 Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
                      const std::string& workingFolder) {
-  return startProgram(path, arguments, workingFolder).status;
+  return startProgram(path, arguments, workingFolder).status();
 }
 
-RunResult waitForExit(const StartedProgram& program, const std::string& path) {
-  if (!program.status.ok())
-    return failed(program.status);
-  return awaitExit(program.process.get(), path);
+Result<DWORD> waitForExit(HANDLE process, const std::string& path) {
+  return exitCodeOf(process, path);
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 
 #include "common/child_environment.h"
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 
 namespace vx {
@@ -25,8 +26,8 @@ struct HiddenRun {
   std::optional<std::chrono::milliseconds> timeLimit;
 };
 
-struct RunResult {
-  Status status = Status::success();  // failure: not found along PATH, not started, or ended
+// How a hidden run ended by itself.
+struct ProgramEnd {
   DWORD exitCode = 0;
   std::string output;  // standard output as written, when captured
 };
@@ -38,8 +39,9 @@ struct RunResult {
 // standard handles, never a handle that another thread is handing to its own
 // child at the same time. The child and everything it starts run in a job of
 // the run's own, so none of them outlives the run, nor this process when it
-// ends first (a dialog still open goes with us).
-RunResult runHidden(const HiddenRun& run);
+// ends first (a dialog still open goes with us). Fails when the program is
+// not found along PATH, does not start, or is ended at its time limit.
+Result<ProgramEnd> runHidden(const HiddenRun& run);
 
 // Starts the program at `path` with `arguments`, in `workingFolder` (ours when
 // empty), with our environment and no inherited handles, and returns without
@@ -47,16 +49,13 @@ RunResult runHidden(const HiddenRun& run);
 Status startDetached(const std::string& path, const std::vector<std::string>& arguments,
                      const std::string& workingFolder);
 
-// A program started as startDetached does, whose end the caller awaits.
-struct StartedProgram {
-  Status status = Status::success();
-  Handle process;  // empty when it could not be started
-};
-StartedProgram startProgram(const std::string& path, const std::vector<std::string>& arguments,
+// A program started as startDetached does, whose end the caller awaits: its
+// process.
+Result<Handle> startProgram(const std::string& path, const std::vector<std::string>& arguments,
                             const std::string& workingFolder = {});
 
-// Waits for the started program to end, without a time limit; its exit code,
-// or a failure when the program never ran or its status cannot be read.
-RunResult waitForExit(const StartedProgram& program, const std::string& path);
+// Waits for the program at `path`, started as `process`, to end, without a
+// time limit; its exit code, or why its status cannot be read.
+Result<DWORD> waitForExit(HANDLE process, const std::string& path);
 
 }  // namespace vx

@@ -37,9 +37,27 @@ Status Status::within(std::string_view step) const {
   return Status(std::string(step) + ": " + message_, kind_, code_);
 }
 
+Status Status::rephrased(std::string message) const {
+  if (ok())
+    return *this;
+  return Status(std::move(message), kind_, code_);
+}
+
 Status windowsFailure(std::string_view what, DWORD code) {
   return Status::failure(std::string(what) + ": " + systemMessage(code), CodeKind::WindowsError,
                          code);
+}
+
+std::string joinText(std::initializer_list<ExistingText> pieces) {
+  std::string text;
+  for (const ExistingText& piece : pieces)
+    text += piece.view();
+  return text;
+}
+
+Status lastErrorFailure(std::initializer_list<ExistingText> what) {
+  const DWORD code = GetLastError();
+  return windowsFailure(joinText(what), code);
 }
 
 Status hresultFailure(std::string_view what, HRESULT result) {

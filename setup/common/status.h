@@ -3,6 +3,7 @@
 // human-readable message with, where a Windows call failed, its code.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,10 @@ class [[nodiscard]] Status {
   // Success stays success.
   Status within(std::string_view step) const;
 
+  // The same failure told in other words, its code kept: the message the
+  // user reads in place of the system's. Success stays success.
+  Status rephrased(std::string message) const;
+
  private:
   Status() = default;
   Status(std::string message, CodeKind kind, unsigned long code)
@@ -42,21 +47,44 @@ class [[nodiscard]] Status {
   unsigned long code_ = 0;
 };
 
-// An object that was made, or why it could not be.
-template <class T>
-struct Made {
-  Status status = Status::success();
-  T made{};  // set exactly when status is ok
-};
-
 // The system's text for an error code, without the trailing line break.
 std::string systemMessage(DWORD code);
 
 // "<what>: <system text>", naming the object of the failed call, with `code`
-// as its Windows error. The code is read by the caller right where the call
-// failed: building `what` allocates, and an allocation may change the
-// thread's last error.
+// as its Windows error: the code the call answered (the registry's, the
+// security functions'), or one of ours. For a call that leaves its code as
+// the thread's last error, lastErrorFailure reads it.
 Status windowsFailure(std::string_view what, DWORD code);
+
+// A piece of the text that names a failed call's object, which exists before
+// the call's code is read: a literal, or text held elsewhere (a path, a
+// name). Text built for the failure cannot be one: building it allocates, and
+// an allocation may change the thread's last error before it is read.
+class ExistingText {
+ public:
+  ExistingText(const char* text) : text_(text) {}
+  ExistingText(std::string_view text) : text_(text) {}
+  ExistingText(const std::string& text) : text_(text) {}
+  ExistingText(std::string&&) = delete;  // built for the call: too late
+  std::string_view view() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// The Windows call that failed just now, by the thread's last error:
+// "<what>: <system text>", the pieces of `what` joined. The code is read
+// first thing, before anything here can change it; the text is built after.
+// Call it straight after the failed call, with nothing in between that may
+// fail or allocate.
+Status lastErrorFailure(std::initializer_list<ExistingText> what);
+
+// The pieces as one text, for a failure's own reader of the last error.
+std::string joinText(std::initializer_list<ExistingText> pieces);
+
+// Says, where it is called, that the step's failure is ignored on purpose:
+// the step is best effort, and what follows does not depend on it.
+inline void bestEffort(const Status&) {}
 
 // "<what>: <system text>", with `result` as its HRESULT.
 Status hresultFailure(std::string_view what, HRESULT result);

@@ -10,28 +10,27 @@
 
 namespace vx {
 
-DWORD currentUserSid(std::string& sid) {
+Result<std::string> currentUserSid() {
   Handle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
-    return GetLastError();
+    return lastErrorFailure({"the token of this process"});
   DWORD size = 0;
   GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   // DWORDs keep the SID inside the buffer aligned.
   std::vector<DWORD> buffer(size / sizeof(DWORD) + 1);
   if (!GetTokenInformation(token.get(), TokenUser, buffer.data(),
                            static_cast<DWORD>(buffer.size() * sizeof(DWORD)), &size))
-    return GetLastError();
+    return lastErrorFailure({"the account of this process"});
   wchar_t* text = nullptr;
   if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text))
-    return GetLastError();
+    return lastErrorFailure({"the SID of this process's account"});
   LocalMem owner(text);
-  sid = toUtf8(text);
-  return ERROR_SUCCESS;
+  return toUtf8(text);
 }
 
 std::string userSid() {
-  std::string sid;
-  return currentUserSid(sid) == ERROR_SUCCESS ? sid : std::string();
+  Result<std::string> sid = currentUserSid();
+  return sid.ok() ? sid.value() : std::string();
 }
 
 std::string userObjectName(std::string_view purpose) {

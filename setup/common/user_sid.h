@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace vx {
 
-// The current user's SID as text ("S-1-5-21-…") in `sid`; ERROR_SUCCESS or
-// the system's error code.
-DWORD currentUserSid(std::string& sid);
+// The current user's SID as text ("S-1-5-21-…"), or why the system does not
+// tell.
+Result<std::string> currentUserSid();
 
 // The same, or empty text where the system does not tell.
 std::string userSid();

@@ -20,18 +20,15 @@ Status namedFolderUsable(const std::string& folder, const std::string& origin) {
   return Status::success();
 }
 
-BrowserDllLocation namedBrowserDll(const NamedRuntimeFolder& named,
+Result<BrowserDll> namedBrowserDll(const NamedRuntimeFolder& named,
                                    const BrowserDllCheck& holdsDll) {
   if (!named.usable.ok())
-    return {named.usable, {}, RuntimeKind::FixedVersion};
-  if (!holdsDll(named.folder)) {
-    return {windowsFailure("the WebView2 runtime folder that " + named.origin +
-                               " names has no browser DLL: " + browserDllPath(named.folder),
-                           ERROR_FILE_NOT_FOUND),
-            {},
-            RuntimeKind::FixedVersion};
-  }
-  return {Status::success(), browserDllPath(named.folder), RuntimeKind::FixedVersion};
+    return named.usable;
+  if (!holdsDll(named.folder))
+    return windowsFailure("the WebView2 runtime folder that " + named.origin +
+                              " names has no browser DLL: " + browserDllPath(named.folder),
+                          ERROR_FILE_NOT_FOUND);
+  return BrowserDll{browserDllPath(named.folder), RuntimeKind::FixedVersion};
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ bool runtimeAvailable(const RuntimeChoice& choice, const BrowserDllCheck& holdsD
   return std::any_of(choice.installed.begin(), choice.installed.end(), qualifies);
 }
 
-BrowserDllLocation locateBrowserDll(const RuntimeChoice& choice, const BrowserDllCheck& holdsDll) {
+Result<BrowserDll> locateBrowserDll(const RuntimeChoice& choice, const BrowserDllCheck& holdsDll) {
   if (choice.named)
     return namedBrowserDll(*choice.named, holdsDll);
   std::string missing;  // DLLs that registrations name but that are not there
@@ -79,12 +76,10 @@ BrowserDllLocation locateBrowserDll(const RuntimeChoice& choice, const BrowserDl
     return false;
   });
   if (folder)
-    return {Status::success(), browserDllPath(*folder), RuntimeKind::Installed};
+    return BrowserDll{browserDllPath(*folder), RuntimeKind::Installed};
   if (!missing.empty())
-    return {Status::failure("the registered WebView2 runtime has no browser DLL: " + missing),
-            {},
-            RuntimeKind::Installed};
-  return {Status::failure("no WebView2 runtime is registered"), {}, RuntimeKind::Installed};
+    return Status::failure("the registered WebView2 runtime has no browser DLL: " + missing);
+  return Status::failure("no WebView2 runtime is registered");
 }
 
 }  // namespace vx

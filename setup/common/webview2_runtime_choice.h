@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "common/status.h"
 #include "common/webview2_overrides.h"
 #include "common/webview2_registration.h"
@@ -59,16 +60,16 @@ bool holdsBrowserDll(const std::string& versionFolder);
 bool runtimeAvailable(const RuntimeChoice& choice,
                       const BrowserDllCheck& holdsDll = holdsBrowserDll);
 
-struct BrowserDllLocation {
-  Status status = Status::success();  // failure: no runtime to start, and why
-  std::string path;                   // full path of EmbeddedBrowserWebView.dll
+struct BrowserDll {
+  std::string path;  // full path of EmbeddedBrowserWebView.dll
   RuntimeKind kind = RuntimeKind::Installed;
 };
 
 // The loader's question, which browser DLL to load: the named folder's, or
 // that of the first registration that qualifies and whose folder holds it.
-// Failing, the message names the DLLs looked for in vain.
-BrowserDllLocation locateBrowserDll(const RuntimeChoice& choice,
+// Failing, there is no runtime to start: the message names the DLLs looked
+// for in vain.
+Result<BrowserDll> locateBrowserDll(const RuntimeChoice& choice,
                                     const BrowserDllCheck& holdsDll = holdsBrowserDll);
 
 }  // namespace vx

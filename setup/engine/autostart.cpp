@@ -7,6 +7,7 @@
 #include "common/handles.h"
 #include "common/product.h"
 #include "common/registry.h"
+#include "common/registry_writer.h"
 #include "common/text.h"
 #include "engine/autostart.h"
 
@@ -26,26 +27,13 @@ RegKey openRunKeyForReading() {
 
 // Turning autostart on must not fail on a profile that has no Run key yet;
 // turning it off has nothing to delete there.
-RegKey openRunKeyForWriting(bool create) {
-  RegKey key;
-  std::wstring runKey = toWide(kRunKey);
-  LONG rc =
-      create ? RegCreateKeyExW(HKEY_CURRENT_USER, runKey.c_str(), 0, nullptr,
-                               REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(), nullptr)
-             : RegOpenKeyExW(HKEY_CURRENT_USER, runKey.c_str(), 0, KEY_SET_VALUE, key.put());
-  if (rc != ERROR_SUCCESS)
-    return RegKey();
-  return key;
+Result<RegistryWriter> openRunKeyForWriting(bool create) {
+  return create ? RegistryWriter::create(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE)
+                : RegistryWriter::open(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE);
 }
 
-void writeText(HKEY key, std::string_view name, const std::string& text) {
-  std::wstring data = toWide(text);
-  RegSetValueExW(key, toWide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                 static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-}
-
-void deleteValue(HKEY key, std::string_view name) {
-  RegDeleteValueW(key, toWide(name).c_str());
+Result<RegistryWriter> openSwitchKey() {
+  return RegistryWriter::open(HKEY_CURRENT_USER, kSwitchKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
 }
 
 // The switch's bytes; nothing when the value is missing, unreadable or not
@@ -75,13 +63,14 @@ bool switchedOff(std::string_view name) {
 // Only a switched-off mark goes: Windows reads a missing one as on, and an
 // "on" mark is left as the user's own.
 void removeSwitchedOffMark(std::string_view name) {
-  RegKey key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, toWide(kSwitchKey).c_str(), 0,
-                    KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
-    return;
-  std::optional<std::vector<std::uint8_t>> mark = readMark(key.get(), name);
+  Result<RegistryWriter> key = openSwitchKey();
+  if (!key.ok())
+    return;  // no switch anywhere: nothing is switched off
+  std::optional<std::vector<std::uint8_t>> mark = readMark(key->key(), name);
+  // Left switched off, Windows does not start the program; the value itself
+  // is written, and the checklist tells the user.
   if (mark && switchedOffMark(*mark))
-    deleteValue(key.get(), name);
+    bestEffort(key->deleteValue(name));
 }
 
 // The switch goes with the entry from the former name to the new one, as
@@ -89,18 +78,19 @@ void removeSwitchedOffMark(std::string_view name) {
 // without one a mark left under the new name goes, so the new entry is on
 // exactly when the former one was.
 void moveSwitchFromFormerName() {
-  RegKey key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, toWide(kSwitchKey).c_str(), 0,
-                    KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
-    return;
-  std::optional<std::vector<std::uint8_t>> mark = readMark(key.get(), kFormerRunValue);
+  Result<RegistryWriter> key = openSwitchKey();
+  if (!key.ok())
+    return;  // no switch anywhere: both entries are on
+  std::optional<std::vector<std::uint8_t>> mark = readMark(key->key(), kFormerRunValue);
+  // A mark that cannot go or move leaves the switch as Windows last showed
+  // it: the installation does not depend on it.
   if (!mark) {
-    deleteValue(key.get(), kRunValue);
+    bestEffort(key->deleteValue(kRunValue));
     return;
   }
-  if (RegSetValueExW(key.get(), toWide(kRunValue).c_str(), 0, REG_BINARY, mark->data(),
-                     static_cast<DWORD>(mark->size())) == ERROR_SUCCESS)
-    deleteValue(key.get(), kFormerRunValue);
+  // The former mark goes only once the new one holds the user's choice.
+  if (key->writeBytes(kRunValue, *mark).ok())
+    bestEffort(key->deleteValue(kFormerRunValue));
 }
 
 // Whether turning autostart on now moves the entry from the former name: the
@@ -121,15 +111,17 @@ std::string autostartCommand(const std::string& executable) {
 }
 
 void applyAutostart(bool autostart, const std::string& executable, AutostartSwitch mark) {
-  RegKey key = openRunKeyForWriting(autostart);
-  if (!key)
-    return;
+  Result<RegistryWriter> key = openRunKeyForWriting(autostart);
+  if (!key.ok())
+    return;  // a Run key the user may not open: start with Windows stays as it is
   bool moves = autostart && entryMovesFromFormerName();
+  // Each write and delete is best effort: the checklist reports what
+  // Windows will start, whatever of this took effect.
   if (autostart)
-    writeText(key.get(), kRunValue, autostartCommand(executable));
+    bestEffort(key->writeText(kRunValue, autostartCommand(executable)));
   else
-    deleteValue(key.get(), kRunValue);
-  deleteValue(key.get(), kFormerRunValue);
+    bestEffort(key->deleteValue(kRunValue));
+  bestEffort(key->deleteValue(kFormerRunValue));
   if (moves)
     moveSwitchFromFormerName();
   if (autostart && mark == AutostartSwitch::FollowChoice)

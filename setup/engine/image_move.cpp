@@ -16,9 +16,13 @@ constexpr DWORD kPauseAfterFailedMoveMs = 400;
 class SystemMoveSteps final : public MoveSteps {
  public:
   explicit SystemMoveSteps(const FileMove& move) : move_(move) {}
-  bool replace(const std::string& from, const std::string& to) override {
-    return move_(toWide(from).c_str(), toWide(to).c_str(),
-                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  Status replace(const std::string& from, const std::string& to) override {
+    std::wstring source = toWide(from);
+    std::wstring destination = toWide(to);
+    if (move_(source.c_str(), destination.c_str(),
+              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return Status::success();
+    return lastErrorFailure({to});
   }
   bool rename(const std::string& from, const std::string& to) override {
     return move_(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
@@ -68,11 +72,13 @@ void settleFailedMove(MoveSteps& steps, const std::string& newImage, const std::
 
 }  // namespace
 
-bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps) {
+Status moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps) {
   std::string retired;  // the copy this loop last moved out of the way
+  Status refused = Status::success();
   for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
-    if (steps.replace(newImage, target))
-      return true;
+    refused = steps.replace(newImage, target);
+    if (refused.ok())
+      return refused;
     if (!steps.movable(newImage)) {
       // The new image is the obstacle: the previous executable keeps its place.
       putBack(steps, retired, target);
@@ -87,10 +93,10 @@ bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveS
     steps.pause();
   }
   settleFailedMove(steps, newImage, target, retired);
-  return false;
+  return refused;
 }
 
-bool moveIntoPlace(const std::string& newImage, const std::string& target, const FileMove& move) {
+Status moveIntoPlace(const std::string& newImage, const std::string& target, const FileMove& move) {
   SystemMoveSteps steps(move);
   return moveIntoPlace(newImage, target, steps);
 }

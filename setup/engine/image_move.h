@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "common/status.h"
+
 namespace vx {
 
 // The file operations of the move loop. The program's are the system's;
@@ -13,8 +15,9 @@ namespace vx {
 class MoveSteps {
  public:
   virtual ~MoveSteps() = default;
-  // Moves `from` onto `to`, replacing a file that is there.
-  virtual bool replace(const std::string& from, const std::string& to) = 0;
+  // Moves `from` onto `to`, replacing a file that is there; failing, says
+  // why with the system's code.
+  virtual Status replace(const std::string& from, const std::string& to) = 0;
   // Moves `from` to `to` only where nothing has that name.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   virtual bool remove(const std::string& path) = 0;
@@ -36,8 +39,9 @@ class MoveSteps {
 // target's name then holds one complete executable wherever that can be
 // arranged: the previous one if it is still there or a copy this loop retired
 // can go back, otherwise the new image. `newImage` is removed only when it is
-// not needed for that.
-bool moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps);
+// not needed for that. The failure is the last attempt's: it names the
+// target and carries the code of what held it.
+Status moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps);
 
 // Moves a file as MoveFileExW does, which the program passes; a test may
 // watch the calls.
@@ -47,7 +51,7 @@ using FileMove = std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)>;
 // Every move asks to be written through: the one that puts the new image
 // at the executable's name must be on the disk before the installation
 // goes on to name it in the Run value and the shortcuts.
-bool moveIntoPlace(const std::string& newImage, const std::string& target,
-                   const FileMove& move = MoveFileExW);
+Status moveIntoPlace(const std::string& newImage, const std::string& target,
+                     const FileMove& move = MoveFileExW);
 
 }  // namespace vx

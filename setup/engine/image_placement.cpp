@@ -30,7 +30,12 @@ class NewImageFile {
   }
   // Made anew, never written through what an earlier run or another
   // account left under the name: that name becomes VANTORIX.exe.
-  Status create() { return createFreshFile(toUtf8(path_), GENERIC_WRITE, 0, file_); }
+  Status create() {
+    Result<FileHandle> made = createFreshFile(toUtf8(path_), GENERIC_WRITE, 0);
+    if (made.ok())
+      file_ = std::move(made).value();
+    return made.status();
+  }
   HANDLE handle() const { return file_.get(); }
   void completed() {
     file_.reset();
@@ -46,10 +51,8 @@ class NewImageFile {
 Status writeAll(const std::string& path, HANDLE file, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-      DWORD error = GetLastError();
-      return windowsFailure(path, error);
-    }
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+      return lastErrorFailure({path});
     if (written == 0)
       return windowsFailure(path, ERROR_WRITE_FAULT);
     bytes = bytes.subspan(written);
@@ -73,10 +76,8 @@ Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFil
     if (Status written = writeAll(path, file.handle(), piece); !written.ok())
       return written;
   }
-  if (!flush(file.handle())) {
-    DWORD error = GetLastError();
-    return windowsFailure(path, error);
-  }
+  if (!flush(file.handle()))
+    return lastErrorFailure({path});
   file.completed();
   return Status::success();
 }

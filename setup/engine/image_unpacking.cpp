@@ -39,11 +39,14 @@ Status ImageUnpacking::result() {
 
 void ImageUnpacking::unpack() {
   // Nothing may leave a thread: decodePacked reports missing memory as a
-  // status, and anything else unexpected ends as missing memory too.
+  // failure, and anything else unexpected ends as missing memory too.
   try {
-    status_ = decode_(image_, bytes_);
+    Result<std::vector<std::byte>> decoded = decode_(image_);
+    status_ = decoded.status();
+    if (decoded.ok())
+      bytes_ = std::move(decoded).value();
   } catch (...) {
-    status_ = Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY));
+    status_ = missingMemory();
   }
 }
 

@@ -21,7 +21,7 @@ class ImageUnpacking {
  public:
   // How the image is unpacked: decodePacked in the program; a test may make
   // it fail.
-  using Decode = std::function<Status(const PackedBytes& image, std::vector<std::byte>& bytes)>;
+  using Decode = std::function<Result<std::vector<std::byte>>(const PackedBytes& image)>;
 
   // Views `image`'s bytes: they outlive this object.
   explicit ImageUnpacking(PackedBytes image, Decode decode = decodePacked)

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <iterator>
 
 #include "channel/events.h"
 #include "common/known_folders.h"
@@ -42,20 +43,48 @@ void announce(const InstallContext& context, const Stage& stage) {
   step(context, stage.pct, stage.msg.text);
 }
 
+// Each way an installation ends, with its name for support and the message
+// the user reads.
+struct Ending {
+  InstallEnding ending;
+  std::string_view name;
+  UserText message;
+};
+constexpr Ending kEndings[] = {
+    {InstallEnding::Installed, "installed", kStageDone},
+    {InstallEnding::FolderNotMade, "the folder could not be made", kFolderNotMade},
+    {InstallEnding::ExecutableNotWritten, "VANTORIX.exe could not be written",
+     kExecutableNotWritten},
+    {InstallEnding::OldVersionLocked, "the old version stayed locked", kPreviousVersionLocked},
+    {InstallEnding::UninstallEntryFailed, "the uninstall entry could not be written",
+     kUninstallEntryFailed},
+    {InstallEnding::Unexpected, "an unexpected failure", kUnexpectedFailure},
+};
+
+const Ending& endingEntry(InstallEnding ending) {
+  for (const Ending& entry : kEndings) {
+    if (entry.ending == ending)
+      return entry;
+  }
+  return kEndings[std::size(kEndings) - 1];
+}
+
 // The user's message for a failed stage, with the code of the call that
 // failed: the user reads the text, support the code.
-Status stageFailure(UserText text, std::initializer_list<std::string_view> values,
-                    const Status& cause) {
-  return Status::failure(fillText(text, values), cause.codeKind(), cause.code());
+InstallFailure stageFailure(InstallEnding ending, std::initializer_list<std::string_view> values,
+                            const Status& cause) {
+  return {ending, cause.rephrased(fillText(endingEntry(ending).message, values))};
 }
 
 // The target as a full path and its folder made. What the run writes from
 // here on outlives it (the uninstall entry, the Run value, the shortcuts) and
 // is read by other programs with other current folders.
-Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
-  target = normaliseTarget(options.dir);
-  Status made = resolveTarget(target);
+Result<InstallTarget, InstallFailure> prepareFolder(const InstallOptions& options) {
+  InstallTarget target = normaliseTarget(options.dir);
+  Result<InstallTarget> resolved = resolveTarget(target);
+  Status made = resolved.status();
   if (made.ok()) {
+    target = std::move(resolved).value();
     // A run cut off after registering the moved installation leaves only the
     // former entry naming the former folder; this run finishes the move.
     if (target.formerFolder.empty())
@@ -65,31 +94,43 @@ Status prepareFolder(const InstallOptions& options, InstallTarget& target) {
   if (made.ok())
     made = makeTargetFolder(target.folder);
   if (!made.ok())
-    return stageFailure(kFolderNotMade, {target.folder, made.message()}, made);
-  return Status::success();
+    return stageFailure(InstallEnding::FolderNotMade, {target.folder, made.message()}, made);
+  return target;
 }
 
-Status placeExecutable(const std::string& executable, ImageUnpacking& image) {
+// The executable in the folder, as the new image.
+Result<std::string, InstallFailure> placeExecutable(const std::string& folder,
+                                                    ImageUnpacking& image) {
+  std::string executable = joinPath({folder, kExeName});
   std::string newImage = executable + ".neu";
-  Status written = writeImage(newImage, image);
-  if (!written.ok())
-    return stageFailure(kExecutableNotWritten, {written.message()}, written);
-  if (!moveIntoPlace(newImage, executable))
-    return Status::failure(std::string(kPreviousVersionLocked.text));
-  return Status::success();
+  if (Status written = writeImage(newImage, image); !written.ok())
+    return stageFailure(InstallEnding::ExecutableNotWritten, {written.message()}, written);
+  // With the code of the last refused move: what held the executable.
+  if (Status moved = moveIntoPlace(newImage, executable); !moved.ok())
+    return stageFailure(InstallEnding::OldVersionLocked, {}, moved);
+  return executable;
 }
 
 }  // namespace
 
-std::string escapedFailureMessage() {
+std::string_view endingName(InstallEnding ending) {
+  return endingEntry(ending).name;
+}
+
+InstallEnding endingOf(const InstallOutcome& outcome) {
+  return outcome.ok() ? InstallEnding::Installed : outcome.failure().ending;
+}
+
+InstallFailure escapedFailure() {
+  std::string message(kUnexpectedFailure.text);
   try {
     throw;
   } catch (const std::exception& e) {
     if (*e.what() != '\0')
-      return e.what();
+      message = e.what();
   } catch (...) {
   }
-  return std::string(kUnexpectedFailure.text);
+  return {InstallEnding::Unexpected, Status::failure(std::move(message))};
 }
 
 void step(const InstallContext& context, int pct, std::string_view msg) {
@@ -99,8 +140,8 @@ void step(const InstallContext& context, int pct, std::string_view msg) {
   Sleep(static_cast<DWORD>(context.stagePace.count()));
 }
 
-InstallResult install(const InstallOptions& options, const InstallContext& context,
-                      std::chrono::milliseconds shortcutTimeLimit) {
+InstallOutcome install(const InstallOptions& options, const InstallContext& context,
+                       std::chrono::milliseconds shortcutTimeLimit) {
   // Unpacking takes a good part of a second for a large image: it runs
   // beside the first stages and their pauses, so that copying need not wait.
   context.image->start();
@@ -111,14 +152,16 @@ InstallResult install(const InstallOptions& options, const InstallContext& conte
   closeRunning();
 
   announce(context, kFolder);
-  InstallTarget target;
-  if (Status prepared = prepareFolder(options, target); !prepared.ok())
-    return {prepared, {}};
-  std::string executable = joinPath({target.folder, kExeName});
+  Result<InstallTarget, InstallFailure> prepared = prepareFolder(options);
+  if (!prepared.ok())
+    return prepared.failure();
+  const InstallTarget& target = prepared.value();
 
   announce(context, kCopying);
-  if (Status placed = placeExecutable(executable, *context.image); !placed.ok())
-    return {placed, {}};
+  Result<std::string, InstallFailure> placed = placeExecutable(target.folder, *context.image);
+  if (!placed.ok())
+    return placed.failure();
+  const std::string& executable = placed.value();
 
   announce(context, kRegistering);
   // The carried length: the image written has been checked against it.
@@ -126,7 +169,7 @@ InstallResult install(const InstallOptions& options, const InstallContext& conte
   Status entry = writeUninstallEntry(
       uninstallEntryValues(executable, target.folder, imageSize, localDateStamp()));
   if (!entry.ok())
-    return {stageFailure(kUninstallEntryFailed, {entry.message()}, entry), {}};
+    return stageFailure(InstallEnding::UninstallEntryFailed, {entry.message()}, entry);
 
   announce(context, kShortcuts);
   std::vector<std::string> links =
@@ -144,7 +187,7 @@ InstallResult install(const InstallOptions& options, const InstallContext& conte
   sendChecks(context.window, verifyInstallation({executable, imageSize, links, options.autostart}));
 
   announce(context, kDone);
-  return {Status::success(), executable};
+  return executable;
 }
 
 }  // namespace vx

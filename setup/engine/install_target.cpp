@@ -37,26 +37,23 @@ std::string unfinishedMoveFrom(std::string_view folder, std::string_view locatio
 
 namespace {
 
-Status makeFull(std::string& folder) {
+Result<std::string> fullPath(const std::string& folder) {
   if (folder.empty() || isAbsolutePath(folder))
-    return Status::success();
+    return folder;
   std::wstring relative = toWide(folder);
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     DWORD n =
         GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0) {
-      DWORD error = GetLastError();
-      return windowsFailure(folder, error);
-    }
+    if (n == 0)
+      return lastErrorFailure({folder});
     if (n < full.size()) {
       full.resize(n);
       break;
     }
     full.resize(n);  // n counts the terminating NUL when the buffer was short
   }
-  folder = toUtf8(full);
-  return Status::success();
+  return toUtf8(full);
 }
 
 // The path with the part of it that exists in its long form: the temporary
@@ -101,11 +98,14 @@ bool leadsInto(const std::string& folder, const std::string& container) {
 
 }  // namespace
 
-Status resolveTarget(InstallTarget& target) {
-  Status made = makeFull(target.folder);
-  if (made.ok())
-    made = makeFull(target.formerFolder);
-  return made;
+Result<InstallTarget> resolveTarget(const InstallTarget& target) {
+  Result<std::string> folder = fullPath(target.folder);
+  if (!folder.ok())
+    return folder.failure();
+  Result<std::string> formerFolder = fullPath(target.formerFolder);
+  if (!formerFolder.ok())
+    return formerFolder.failure();
+  return InstallTarget{std::move(folder).value(), std::move(formerFolder).value()};
 }
 
 bool liesWithin(std::string_view folder, std::string_view container) {

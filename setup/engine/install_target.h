@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "common/status.h"
 
 namespace vx {
@@ -25,10 +26,10 @@ InstallTarget normaliseTarget(std::string_view dir);
 // cut off before its clean-up; otherwise empty text. Touches nothing on disk.
 std::string unfinishedMoveFrom(std::string_view folder, std::string_view location);
 
-// Makes both folders full paths: a relative one ("Apps", "..\Apps", "\Apps",
+// Both folders as full paths: a relative one ("Apps", "..\Apps", "\Apps",
 // "D:Apps") is resolved against the process's current folder and drive, a
 // full one is kept exactly as it is. Touches nothing on disk.
-Status resolveTarget(InstallTarget& target);
+Result<InstallTarget> resolveTarget(const InstallTarget& target);
 
 // Whether `folder` is `container` or lies anywhere inside it, compared after
 // cleaning and without regard to letter case; never inside an empty

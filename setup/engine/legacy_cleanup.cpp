@@ -10,6 +10,7 @@
 #include "common/known_folders.h"
 #include "common/path.h"
 #include "common/product.h"
+#include "common/registry_writer.h"
 #include "common/text.h"
 #include "engine/legacy_cleanup.h"
 
@@ -69,7 +70,9 @@ bool isFormerExecutableLeftover(std::string_view entryName) {
 }
 
 void cleanupOldName(std::string_view formerFolder, std::span<const std::string> keepShortcutIn) {
-  RegDeleteKeyW(HKEY_CURRENT_USER, toWide(kFormerUninstallKey).c_str());
+  // Gone already, or kept by a right or a subkey of someone else's: either
+  // way the new entry stands on its own.
+  bestEffort(deleteRegistryKey(HKEY_CURRENT_USER, kFormerUninstallKey));
   removeFormerShortcuts(keepShortcutIn);
   if (formerFolder.empty() || !equalsIgnoringCase(lastElement(formerFolder), kFormerName))
     return;

@@ -112,10 +112,6 @@ Status damaged() {
   return Status::failure(std::string(kSetupDamaged.text));
 }
 
-Status outOfMemory() {
-  return Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY));
-}
-
 Status decodeInto(const PackedBytes& packed, std::vector<std::byte>& bytes) {
   std::optional<Parts> parts = partsOf(packed.stream);
   if (!parts || unpackedSize(parts->chunks) != packed.length)
@@ -123,11 +119,11 @@ Status decodeInto(const PackedBytes& packed, std::vector<std::byte>& bytes) {
   try {
     bytes.resize(static_cast<std::size_t>(packed.length));
   } catch (const std::bad_alloc&) {
-    return outOfMemory();
+    return missingMemory();
   }
   SRes decoded = decodeChunks(*parts, bytes);
   if (decoded == SZ_ERROR_MEM)
-    return outOfMemory();
+    return missingMemory();
   if (decoded != SZ_OK)
     return damaged();
   restoreBranches(bytes);
@@ -138,11 +134,16 @@ Status decodeInto(const PackedBytes& packed, std::vector<std::byte>& bytes) {
 
 }  // namespace
 
-Status decodePacked(const PackedBytes& packed, std::vector<std::byte>& bytes) {
-  Status decoded = decodeInto(packed, bytes);
-  if (!decoded.ok())
-    std::vector<std::byte>().swap(bytes);
-  return decoded;
+Result<std::vector<std::byte>> decodePacked(const PackedBytes& packed) {
+  std::vector<std::byte> bytes;
+  if (Status decoded = decodeInto(packed, bytes); !decoded.ok())
+    return decoded;
+  return bytes;
+}
+
+Status missingMemory() {
+  return Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY), CodeKind::WindowsError,
+                         ERROR_NOT_ENOUGH_MEMORY);
 }
 
 bool isDamage(const Status& failure) {

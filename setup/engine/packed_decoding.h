@@ -5,17 +5,22 @@
 #include <vector>
 
 #include "common/packed_bytes.h"
+#include "common/result.h"
 #include "common/status.h"
 
 namespace vx {
 
-// Decodes `packed` into `bytes`. Succeeds only when the stream is whole, ends
-// with its end marker, unpacks to exactly the carried length, is followed by
-// its check and nothing else, and the check matches; otherwise fails with the
-// German text that the setup file is damaged, or with the system's text for
-// missing memory. A carried length that the stream cannot hold is damage
-// found before anything is allocated for it. On failure `bytes` is empty.
-Status decodePacked(const PackedBytes& packed, std::vector<std::byte>& bytes);
+// The bytes decoded from `packed`. Succeeds only when the stream is whole,
+// ends with its end marker, unpacks to exactly the carried length, is
+// followed by its check and nothing else, and the check matches; otherwise
+// fails with the German text that the setup file is damaged, or as
+// missingMemory(). A carried length that the stream cannot hold is damage
+// found before anything is allocated for it.
+Result<std::vector<std::byte>> decodePacked(const PackedBytes& packed);
+
+// The failure of an unpacking that found no memory: the system's text, with
+// ERROR_NOT_ENOUGH_MEMORY as its code.
+Status missingMemory();
 
 // Whether a failure of decodePacked is damage, which every later try finds
 // again; missing memory may be there the next time.

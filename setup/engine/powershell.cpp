@@ -44,32 +44,32 @@ std::string_view withoutByteOrderMark(std::string_view text) {
 
 Status makeShortcut(const std::string& link, const std::string& target,
                     const std::string& workingFolder, std::chrono::milliseconds timeLimit) {
-  RunResult run = runHidden({
+  Result<ProgramEnd> run = runHidden({
       .program = kPowerShell,
       .arguments = {"-NoProfile", "-ExecutionPolicy", "Bypass", "-Command", kShortcutScript},
       .variables = {{"CK_LNK", link}, {"CK_T", target}, {"CK_W", workingFolder}},
       .timeLimit = timeLimit,
   });
-  if (!run.status.ok())
-    return run.status;
-  if (run.exitCode != 0) {
+  if (!run.ok())
+    return run.failure();
+  if (run->exitCode != 0) {
     return Status::failure(std::string(kPowerShell) + " exited with status " +
-                           std::to_string(run.exitCode));
+                           std::to_string(run->exitCode));
   }
   return Status::success();
 }
 
 std::string pickFolder(const std::string& startFolder) {
-  RunResult run = runHidden({
+  Result<ProgramEnd> run = runHidden({
       .program = kPowerShell,
       .arguments = {"-NoProfile", "-STA", "-ExecutionPolicy", "Bypass", "-Command", pickerScript()},
       .variables = {{"CK_START", startFolder}},
       .captureOutput = true,
       .timeLimit = std::nullopt,  // the user takes as long as they like
   });
-  if (!run.status.ok() || run.exitCode != 0)
+  if (!run.ok() || run->exitCode != 0)
     return {};
-  return trimSpace(withoutByteOrderMark(run.output));
+  return trimSpace(withoutByteOrderMark(run->output));
 }
 
 }  // namespace vx

@@ -40,87 +40,94 @@ class SystemFolderSecurity : public FolderSecurity {
     return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
   }
 
-  DWORD currentUserSid(std::string& sid) const override { return vx::currentUserSid(sid); }
+  Result<std::string> currentUserSid() const override { return vx::currentUserSid(); }
 
-  DWORD createWithList(const std::string& folder, const AccessList& list) const override {
+  Status createWithList(const std::string& folder, const AccessList& list) const override {
     SystemAccessList built(list);
-    if (built.error() != ERROR_SUCCESS)
-      return built.error();
+    if (!built.made().ok())
+      return built.made();
     SECURITY_ATTRIBUTES attributes{sizeof attributes, built.descriptor(), FALSE};
-    if (!CreateDirectoryW(toWide(folder).c_str(), &attributes))
-      return GetLastError();
-    return ERROR_SUCCESS;
-  }
-
-  DWORD applyList(const std::string& folder, SECURITY_INFORMATION what,
-                  const AccessList& list) const override {
-    SystemAccessList built(list);
-    if (built.error() != ERROR_SUCCESS)
-      return built.error();
     std::wstring wide = toWide(folder);
-    return SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, what, nullptr, nullptr, built.acl(),
-                                 nullptr);
+    if (!CreateDirectoryW(wide.c_str(), &attributes))
+      return lastErrorFailure({folder});
+    return Status::success();
   }
 
-  DWORD ownersWithin(const std::string& folder, std::vector<std::string>& owners) const override {
+  Status applyList(const std::string& folder, SECURITY_INFORMATION what,
+                   const AccessList& list) const override {
+    SystemAccessList built(list);
+    if (!built.made().ok())
+      return built.made();
+    std::wstring wide = toWide(folder);
+    DWORD applied = SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, what, nullptr, nullptr,
+                                          built.acl(), nullptr);
+    if (applied != ERROR_SUCCESS)
+      return windowsFailure(folder, applied);
+    return Status::success();
+  }
+
+  Result<std::vector<std::string>> ownersWithin(const std::string& folder) const override {
+    std::vector<std::string> owners;
     // Folders still to list, not a recursion: a path of the long form may
     // nest deeper than a thread's stack goes.
-    std::vector<std::wstring> pending{toWide(cleanPath(folder))};
-    if (DWORD read = addOwner(pending.back(), owners); read != ERROR_SUCCESS)
+    std::vector<std::string> pending{cleanPath(folder)};
+    if (Status read = addOwner(pending.back(), owners); !read.ok())
       return read;
     while (!pending.empty()) {
-      std::wstring at = std::move(pending.back());
+      std::string at = std::move(pending.back());
       pending.pop_back();
-      if (DWORD listed = addEntries(at, owners, pending); listed != ERROR_SUCCESS)
+      if (Status listed = addEntries(at, owners, pending); !listed.ok())
         return listed;
     }
-    return ERROR_SUCCESS;
+    return owners;
   }
 
  private:
   // The owner of the entry at `path` itself: a link there is not followed.
-  static DWORD addOwner(const std::wstring& path, std::vector<std::string>& owners) {
+  static Status addOwner(const std::string& path, std::vector<std::string>& owners) {
+    std::wstring wide = toWide(path);
     FileHandle entry(CreateFileW(
-        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        wide.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!entry)
-      return GetLastError();
+      return lastErrorFailure({path});
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD read = GetSecurityInfo(entry.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                                  nullptr, nullptr, nullptr, &descriptor);
     if (read != ERROR_SUCCESS)
-      return read;
+      return windowsFailure(path, read);
     LocalMem heldDescriptor(descriptor);
     wchar_t* text = nullptr;
     if (!ConvertSidToStringSidW(owner, &text))
-      return GetLastError();
+      return lastErrorFailure({"the owner of ", path});
     LocalMem heldText(text);
     owners.push_back(toUtf8(text));
-    return ERROR_SUCCESS;
+    return Status::success();
   }
 
   // The owners of the entries of `folder`; its folders, links aside, are
   // added to `pending`.
-  static DWORD addEntries(const std::wstring& folder, std::vector<std::string>& owners,
-                          std::vector<std::wstring>& pending) {
+  static Status addEntries(const std::string& folder, std::vector<std::string>& owners,
+                           std::vector<std::string>& pending) {
     WIN32_FIND_DATAW data;
-    FindHandle found(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    std::wstring pattern = toWide(folder) + L"\\*";
+    FindHandle found(FindFirstFileW(pattern.c_str(), &data));
     if (!found)
-      return GetLastError();
+      return lastErrorFailure({folder});
     do {
       std::wstring_view name = data.cFileName;
       if (name == L"." || name == L"..")
         continue;
-      std::wstring path = folder + L"\\" + data.cFileName;
-      if (DWORD read = addOwner(path, owners); read != ERROR_SUCCESS)
+      std::string path = folder + "\\" + toUtf8(name);
+      if (Status read = addOwner(path, owners); !read.ok())
         return read;
       if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
           !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         pending.push_back(std::move(path));
     } while (FindNextFileW(found.get(), &data));
-    DWORD ended = GetLastError();
-    return ended == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : ended;
+    Status ended = lastErrorFailure({folder});
+    return ended.code() == ERROR_NO_MORE_FILES ? Status::success() : ended;
   }
 };
 
@@ -146,19 +153,19 @@ std::vector<std::string> missingFolders(const std::string& folder) {
 Status makeParents(std::span<const std::string> parents, const AccessList& list,
                    const FolderSecurity& security) {
   for (const std::string& parent : parents) {
-    DWORD made = security.createWithList(parent, list);
-    if (made != ERROR_SUCCESS && !(made == ERROR_ALREADY_EXISTS && isFolder(parent)))
-      return windowsFailure(parent, made);
+    Status made = security.createWithList(parent, list);
+    if (!made.ok() && !(made.code() == ERROR_ALREADY_EXISTS && isFolder(parent)))
+      return made;
   }
   return Status::success();
 }
 
 // Where the list cannot be set, someone else decides who may change the
-// folder: nothing goes into it.
-Status listNotApplied(const std::string& folder, DWORD error) {
-  if (error == ERROR_ACCESS_DENIED)
-    return Status::failure(std::string(kFolderOfAnotherAccount.text));
-  return windowsFailure(folder, error);
+// folder: nothing goes into it. The user reads why; support the code.
+Status listNotApplied(const Status& refusal) {
+  if (refusal.code() == ERROR_ACCESS_DENIED)
+    return refusal.rephrased(std::string(kFolderOfAnotherAccount.text));
+  return refusal;
 }
 
 // A link or junction at the folder's name or above it leads the
@@ -180,13 +187,12 @@ Status checkNoLinkOnTheWay(const std::string& folder) {
 // hands however private the folder is made.
 Status checkOwnersWithin(const std::string& folder, std::string_view userSid,
                          const FolderSecurity& security) {
-  std::vector<std::string> owners;
-  DWORD read = security.ownersWithin(folder, owners);
-  if (read == ERROR_ACCESS_DENIED)
-    return Status::failure(std::string(kFolderHoldsOthers.text));
-  if (read != ERROR_SUCCESS)
-    return windowsFailure(folder, read);
-  for (const std::string& owner : owners) {
+  Result<std::vector<std::string>> owners = security.ownersWithin(folder);
+  if (!owners.ok() && owners.failure().code() == ERROR_ACCESS_DENIED)
+    return owners.failure().rephrased(std::string(kFolderHoldsOthers.text));
+  if (!owners.ok())
+    return owners.failure();
+  for (const std::string& owner : owners.value()) {
     if (!trustedOwner(owner, userSid))
       return Status::failure(std::string(kFolderHoldsOthers.text));
   }
@@ -201,11 +207,9 @@ Status takeExistingFolder(const std::string& folder, std::string_view userSid,
     return way;
   if (Status owned = checkOwnersWithin(folder, userSid, security); !owned.ok())
     return owned;
-  DWORD applied = security.applyList(
+  Status applied = security.applyList(
       folder, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, list);
-  if (applied != ERROR_SUCCESS)
-    return listNotApplied(folder, applied);
-  return Status::success();
+  return applied.ok() ? applied : listNotApplied(applied);
 }
 
 // Whether a list of ours means anything on the volume at `at`. One that keeps
@@ -226,8 +230,9 @@ SystemAccessList::SystemAccessList(const AccessList& list) {
   DWORD size = sizeof(ACL);
   for (const AccessEntry& entry : list.entries) {
     PSID sid = nullptr;
-    if (!ConvertStringSidToSidW(toWide(entry.sid).c_str(), &sid)) {
-      error_ = GetLastError();
+    std::wstring wide = toWide(entry.sid);
+    if (!ConvertStringSidToSidW(wide.c_str(), &sid)) {
+      made_ = lastErrorFailure({"the SID ", entry.sid});
       return;
     }
     sids_.emplace_back(sid);
@@ -246,7 +251,7 @@ SystemAccessList::SystemAccessList(const AccessList& list) {
   if (built && list.isProtected)
     built = SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
   if (!built)
-    error_ = GetLastError();
+    made_ = lastErrorFailure({"building the access list"});
 }
 
 AccessList privateFolderList(std::string_view userSid) {
@@ -276,9 +281,10 @@ Status makePrivateFolder(const std::string& folder, const FolderSecurity& securi
   // made will be.
   if (!listsApply(existed ? folder : parentPath(missing.front()), security))
     return createFolder(folder);
-  std::string sid;
-  if (DWORD error = security.currentUserSid(sid); error != ERROR_SUCCESS)
-    return windowsFailure("the account of this process", error);
+  Result<std::string> user = security.currentUserSid();
+  if (!user.ok())
+    return user.failure();
+  const std::string& sid = user.value();
   AccessList list = privateFolderList(sid);
   if (!existed) {
     missing.pop_back();
@@ -286,11 +292,11 @@ Status makePrivateFolder(const std::string& folder, const FolderSecurity& securi
       return parents;
     // Private from its first moment: a file another account put into it
     // before the list arrived would stay that account's.
-    DWORD made = security.createWithList(folder, list);
-    if (made == ERROR_SUCCESS)
-      return Status::success();
-    if (made != ERROR_ALREADY_EXISTS || !isFolder(folder))
-      return windowsFailure(folder, made);
+    Status made = security.createWithList(folder, list);
+    if (made.ok())
+      return made;
+    if (made.code() != ERROR_ALREADY_EXISTS || !isFolder(folder))
+      return made;
   }
   return takeExistingFolder(folder, sid, list, security);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 
 namespace vx {
@@ -44,7 +45,8 @@ class SystemAccessList {
   SystemAccessList(const SystemAccessList&) = delete;
   SystemAccessList& operator=(const SystemAccessList&) = delete;
 
-  DWORD error() const { return error_; }  // ERROR_SUCCESS once built
+  // Success once built, else why not.
+  const Status& made() const { return made_; }
   PACL acl() { return reinterpret_cast<PACL>(buffer_.data()); }
   SECURITY_DESCRIPTOR* descriptor() { return &descriptor_; }
 
@@ -52,11 +54,11 @@ class SystemAccessList {
   std::vector<LocalMem> sids_;
   std::vector<DWORD> buffer_;  // DWORDs keep the list aligned
   SECURITY_DESCRIPTOR descriptor_{};
-  DWORD error_ = ERROR_SUCCESS;
+  Status made_ = Status::success();
 };
 
 // What making the folder private asks of the system, so that tests can see
-// every call. Each answers ERROR_SUCCESS or the system's error code.
+// every call. A failure names its object and carries the system's code.
 class FolderSecurity {
  public:
   virtual ~FolderSecurity() = default;
@@ -67,17 +69,16 @@ class FolderSecurity {
   // mapped to one.
   virtual bool isRemote(const std::string& folder) const = 0;
   // The text form of the SID of the account this process runs as.
-  virtual DWORD currentUserSid(std::string& sid) const = 0;
+  virtual Result<std::string> currentUserSid() const = 0;
   // Creates the folder (its parent exists) with `list` from its first moment.
-  virtual DWORD createWithList(const std::string& folder, const AccessList& list) const = 0;
+  virtual Status createWithList(const std::string& folder, const AccessList& list) const = 0;
   // Replaces the existing folder's list; `what` says which parts.
-  virtual DWORD applyList(const std::string& folder, SECURITY_INFORMATION what,
-                          const AccessList& list) const = 0;
+  virtual Status applyList(const std::string& folder, SECURITY_INFORMATION what,
+                           const AccessList& list) const = 0;
   // The owners, as SIDs in text form, of `folder` and of everything in it at
   // any depth; a link inside counts with its own entry and is not followed.
-  // Fails with the system's code where an entry's owner or a folder's
-  // listing cannot be read.
-  virtual DWORD ownersWithin(const std::string& folder, std::vector<std::string>& owners) const = 0;
+  // Fails where an entry's owner or a folder's listing cannot be read.
+  virtual Result<std::vector<std::string>> ownersWithin(const std::string& folder) const = 0;
 };
 
 // Whether what `owner` made may stay in the user's install folder: the
@@ -97,7 +98,7 @@ const FolderSecurity& systemFolderSecurity();
 // link or junction stands at the folder's name or at a folder above it, or
 // when the existing folder or anything in it belongs to another account;
 // and when the list cannot be set: the folder then belongs to another
-// account.
+// account. A reason given for a refused call keeps the call's code.
 Status makePrivateFolder(const std::string& folder, const FolderSecurity& security);
 
 // Stage 15's folder: the default one in the user's local application data,

@@ -40,24 +40,24 @@ InstallOptions earlierChoices() {
 
 }  // namespace
 
-Status silentInstall(const InstallContext& context, InstalledPath& installedPath) {
+InstallOutcome silentInstall(const InstallContext& context, InstalledPath& installedPath) {
   try {
     // The choices are read under the lock too: an installation under way
     // may be moving them (a new folder, shortcuts, autostart).
     InstallLock lock;
     InstallOptions options = earlierChoices();
     Sleep(kPauseBeforeUpdateMs);
-    InstallResult result = install(options, context);
-    if (!result.status.ok())
-      return result.status;
-    installedPath.set(result.executable);
+    InstallOutcome outcome = install(options, context);
+    if (!outcome.ok())
+      return outcome;
+    installedPath.set(outcome.value());
     // The update itself succeeded; a start that fails is not worth a box.
     std::string executable = installedPath.get();
-    (void)startDetached(executable, {}, parentPath(executable));
-    return Status::success();
+    bestEffort(startDetached(executable, {}, parentPath(executable)));
+    return executable;
   } catch (...) {
     // Without a window, a failure nobody is shown would look like success.
-    return Status::failure(escapedFailureMessage());
+    return escapedFailure();
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Updating the installed application without any window.
-#include "common/status.h"
+#include "engine/install.h"
 #include "engine/install_context.h"
 #include "engine/installed_path.h"
 
@@ -10,7 +10,8 @@ namespace vx {
 // on the machine, installs over them with `context` (whose window reference
 // is empty), keeps the installed executable in `installedPath`, then starts
 // it. Runs on the calling thread and shows nothing: every failure, an
-// exception included, comes back as a message for start-up to show.
-Status silentInstall(const InstallContext& context, InstalledPath& installedPath);
+// exception included, comes back as the installation's ending, with the
+// message for start-up to show.
+InstallOutcome silentInstall(const InstallContext& context, InstalledPath& installedPath);
 
 }  // namespace vx

@@ -1,8 +1,7 @@
 #include <cstdio>
 
-#include "common/handles.h"
 #include "common/product.h"
-#include "common/text.h"
+#include "common/registry_writer.h"
 #include "engine/uninstall_entry.h"
 
 namespace vx {
@@ -43,24 +42,15 @@ std::string localDateStamp() {
 }
 
 Status writeUninstallEntry(const std::vector<EntryValue>& values) {
-  RegKey key;
-  LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, toWide(kUninstallKey).c_str(), 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
-  if (rc != ERROR_SUCCESS) {
-    return windowsFailure("HKEY_CURRENT_USER\\" + std::string(kUninstallKey),
-                          static_cast<DWORD>(rc));
-  }
+  Result<RegistryWriter> entry =
+      RegistryWriter::create(HKEY_CURRENT_USER, kUninstallKey, KEY_ALL_ACCESS);
+  if (!entry.ok())
+    return entry.failure();
+  // A value that cannot be written leaves the entry with the others: Windows
+  // still lists it, and the checklist says what it finds there.
   for (const EntryValue& value : values) {
-    std::wstring name = toWide(value.name);
-    if (value.type == REG_DWORD) {
-      RegSetValueExW(key.get(), name.c_str(), 0, REG_DWORD,
-                     reinterpret_cast<const BYTE*>(&value.number), sizeof value.number);
-    } else {
-      std::wstring data = toWide(value.text);
-      RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(data.c_str()),
-                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    }
+    bestEffort(value.type == REG_DWORD ? entry->writeNumber(value.name, value.number)
+                                       : entry->writeText(value.name, value.text));
   }
   return Status::success();
 }

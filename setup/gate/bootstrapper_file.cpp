@@ -16,8 +16,11 @@ BootstrapperFile::~BootstrapperFile() {
 Status BootstrapperFile::createForWriting() {
   // A file or link left under the name, by an earlier attempt or by another
   // account, is taken away, never written through.
-  if (Status created = createFreshFile(path_, GENERIC_WRITE, FILE_SHARE_READ, held_); !created.ok())
-    return Status::failure("creating " + created.message());
+  held_.reset();
+  Result<FileHandle> created = createFreshFile(path_, GENERIC_WRITE, FILE_SHARE_READ);
+  if (!created.ok())
+    return created.failure().within("creating the bootstrapper");
+  held_ = std::move(created).value();
   created_ = true;
   return Status::success();
 }
@@ -26,10 +29,8 @@ Status BootstrapperFile::holdForReading() {
   held_.reset();
   held_.reset(CreateFileW(wide_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!held_) {
-    const DWORD error = GetLastError();
-    return windowsFailure("opening " + path_ + " for the signature check", error);
-  }
+  if (!held_)
+    return lastErrorFailure({"opening ", path_, " for the signature check"});
   return Status::success();
 }
 

@@ -12,6 +12,8 @@ namespace vx {
 // waiting thread (and orders the writes before its reads).
 struct HttpCompletion {
   Handle completed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  // Right after the event, before anything else here allocates.
+  Status made = completed ? Status::success() : lastErrorFailure({"CreateEventW"});
   DWORD error = 0;          // of the step that completed; 0 for success
   DWORD bytes = 0;          // available (after a query) or read (after a read)
   DWORD secureFailure = 0;  // WINHTTP_CALLBACK_STATUS_FLAG_* of a failed certificate check
@@ -59,11 +61,6 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     default:
       break;
   }
-}
-
-Status failed(std::string_view what, DWORD code) {
-  return Status::failure(std::string(what) + ": " + winHttpMessage(code), CodeKind::WindowsError,
-                         code);
 }
 
 // What the system found wrong with the server's certificate.
@@ -117,46 +114,38 @@ InternetHandle HttpRequest::openSession(const wchar_t* userAgent) {
   return session;
 }
 
-Status HttpRequest::open(HINTERNET session, const Url& url, HttpRequest& out) {
+Result<std::unique_ptr<HttpRequest>> HttpRequest::open(HINTERNET session, const Url& url) {
   const WinHttpFunctions* f = winHttp();
-  out.connection_.reset(f->connect(session, toWide(url.host).c_str(), url.port, 0));
-  if (!out.connection_) {
-    DWORD error = GetLastError();
-    return failed("WinHttpConnect " + url.host, error);
-  }
+  auto made = std::make_unique<HttpRequest>();
+  HttpRequest& out = *made;
+  // The texts are held until the code of a failed call has been read.
+  const std::wstring host = toWide(url.host);
+  const std::wstring target = toWide(url.target);
+  out.connection_.reset(f->connect(session, host.c_str(), url.port, 0));
+  if (!out.connection_)
+    return lastWinHttpFailure({"WinHttpConnect ", url.host});
   const wchar_t* anyType[] = {L"*/*", nullptr};
-  out.request_.reset(f->openRequest(out.connection_.get(), L"GET", toWide(url.target).c_str(),
-                                    nullptr, WINHTTP_NO_REFERER, anyType,
+  out.request_.reset(f->openRequest(out.connection_.get(), L"GET", target.c_str(), nullptr,
+                                    WINHTTP_NO_REFERER, anyType,
                                     url.secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!out.request_) {
-    DWORD error = GetLastError();
-    return failed("WinHttpOpenRequest " + url.target, error);
-  }
+  if (!out.request_)
+    return lastWinHttpFailure({"WinHttpOpenRequest ", url.target});
   HINTERNET request = out.request_.get();
   auto completion = std::make_unique<HttpCompletion>();
-  if (!completion->completed) {
-    DWORD error = GetLastError();
-    return windowsFailure("CreateEventW", error);
-  }
-  if (f->setStatusCallback(request, onStatus, kNotifications, 0) ==
-      WINHTTP_INVALID_STATUS_CALLBACK) {
-    DWORD error = GetLastError();
-    return failed("WinHttpSetStatusCallback", error);
-  }
+  if (!completion->made.ok())
+    return completion->made;
+  if (f->setStatusCallback(request, onStatus, kNotifications, 0) == WINHTTP_INVALID_STATUS_CALLBACK)
+    return lastWinHttpFailure({"WinHttpSetStatusCallback"});
   auto context = reinterpret_cast<DWORD_PTR>(completion.get());
-  if (!f->setOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
-    DWORD error = GetLastError();
-    return failed("setting the context of the request", error);
-  }
+  if (!f->setOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context))
+    return lastWinHttpFailure({"setting the context of the request"});
   out.completion_ = completion.release();  // the request's last callback frees it
   // Followed by WinHTTP, a redirect would be a step we neither time nor
   // check; the caller follows each one itself.
   DWORD feature = WINHTTP_DISABLE_REDIRECTS;
-  if (!f->setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature)) {
-    DWORD error = GetLastError();
-    return failed("turning off WinHTTP's own redirects", error);
-  }
-  return Status::success();
+  if (!f->setOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
+    return lastWinHttpFailure({"turning off WinHTTP's own redirects"});
+  return made;
 }
 
 template <class Start>
@@ -164,21 +153,15 @@ Status HttpRequest::await(const Deadline& deadline, std::string_view what, Start
   int ms = deadline.remainingMs();
   if (ms == 0)
     return Status::failure(deadline.exceeded(what));
-  if (!limitTo(request_.get(), ms)) {
-    DWORD error = GetLastError();
-    return failed("setting the time limit of the request", error);
-  }
-  if (!start()) {
-    DWORD error = GetLastError();
-    return failed(what, error);
-  }
+  if (!limitTo(request_.get(), ms))
+    return lastWinHttpFailure({"setting the time limit of the request"});
+  if (!start())
+    return lastWinHttpFailure({what});
   DWORD waited = WaitForSingleObject(completion_->completed.get(), deadline.remainingMs());
   if (waited == WAIT_TIMEOUT)
     return Status::failure(deadline.exceeded(what));
-  if (waited != WAIT_OBJECT_0) {
-    DWORD error = GetLastError();
-    return windowsFailure("waiting for WinHTTP", error);
-  }
+  if (waited != WAIT_OBJECT_0)
+    return lastErrorFailure({"waiting for WinHTTP"});
   DWORD error = completion_->error;
   if (error == 0)
     return Status::success();
@@ -190,7 +173,7 @@ Status HttpRequest::await(const Deadline& deadline, std::string_view what, Start
     return Status::failure(
         std::string(what) + ": " + certificateProblem(completion_->secureFailure),
         CodeKind::WindowsError, error);
-  return failed(what, error);
+  return winHttpFailure(what, error);
 }
 
 Status HttpRequest::exchange(const Deadline& deadline) {
@@ -232,23 +215,24 @@ std::optional<std::string> HttpRequest::header(DWORD query) const {
   return toUtf8(value);
 }
 
-Status HttpRequest::read(const Deadline& deadline, std::string_view& chunk) {
+Result<std::string_view> HttpRequest::read(const Deadline& deadline) {
   const WinHttpFunctions* f = winHttp();
   HINTERNET request = request_.get();
-  chunk = {};
   // Asking first, and then reading no more than has arrived, keeps a read
   // from waiting for a full buffer of a slow body.
   Status waited = await(deadline, "receiving the body",
                         [&] { return f->queryDataAvailable(request, nullptr); });
-  if (!waited.ok() || completion_->bytes == 0)
+  if (!waited.ok())
     return waited;
+  if (completion_->bytes == 0)
+    return std::string_view();
   std::vector<char>& buffer = completion_->buffer;
   auto wanted = static_cast<DWORD>(std::min<size_t>(completion_->bytes, buffer.size()));
   Status read = await(deadline, "receiving the body",
                       [&] { return f->readData(request, buffer.data(), wanted, nullptr); });
-  if (read.ok())
-    chunk = std::string_view(buffer.data(), completion_->bytes);
-  return read;
+  if (!read.ok())
+    return read;
+  return std::string_view(buffer.data(), completion_->bytes);
 }
 
 }  // namespace vx

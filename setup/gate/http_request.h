@@ -7,10 +7,12 @@
 // never followed here: the caller decides about each one.
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "common/status.h"
 #include "gate/deadline.h"
 #include "gate/url.h"
@@ -25,8 +27,8 @@ class HttpRequest {
   // A session for requests of this kind, with the system's proxy settings.
   static InternetHandle openSession(const wchar_t* userAgent);
 
-  // Prepares the request to `url` on `session`; nothing is sent yet.
-  static Status open(HINTERNET session, const Url& url, HttpRequest& out);
+  // The request to `url` on `session`, prepared; nothing is sent yet.
+  static Result<std::unique_ptr<HttpRequest>> open(HINTERNET session, const Url& url);
 
   HttpRequest() = default;
   HttpRequest(const HttpRequest&) = delete;
@@ -44,7 +46,7 @@ class HttpRequest {
   std::optional<std::string> header(DWORD query) const;
 
   // The next part of the body, valid until the next call; empty at its end.
-  Status read(const Deadline& deadline, std::string_view& chunk);
+  Result<std::string_view> read(const Deadline& deadline);
 
  private:
   template <class Start>

@@ -22,10 +22,8 @@ Status failure(std::string_view address, std::string_view what) {
 Status writeAll(HANDLE file, std::string_view data) {
   auto size = static_cast<DWORD>(data.size());
   DWORD written = 0;
-  if (!WriteFile(file, data.data(), size, &written, nullptr)) {
-    DWORD error = GetLastError();
-    return windowsFailure("writing the downloaded file", error);
-  }
+  if (!WriteFile(file, data.data(), size, &written, nullptr))
+    return lastErrorFailure({"writing the downloaded file"});
   if (written != size)
     return Status::failure("writing the downloaded file: only part of it was written");
   return Status::success();
@@ -47,9 +45,10 @@ Status copyBody(HttpRequest& request, HANDLE file, const DownloadLimits& limits,
   }
   std::uint64_t total = 0;
   for (;;) {
-    std::string_view chunk;
-    if (Status read = request.read(deadline, chunk); !read.ok())
-      return read;
+    Result<std::string_view> read = request.read(deadline);
+    if (!read.ok())
+      return read.failure();
+    std::string_view chunk = read.value();
     if (chunk.empty())
       break;
     total += chunk.size();
@@ -96,16 +95,14 @@ Status HttpsDownload::start(std::string_view url) {
   if (!winHttp())
     return Status::failure("WinHTTP is not available (winhttp.dll)");
   session_ = HttpRequest::openSession(kUserAgent);
-  if (!session_) {
-    DWORD error = GetLastError();
-    return Status::failure("WinHttpOpen: " + winHttpMessage(error), CodeKind::WindowsError, error);
-  }
+  if (!session_)
+    return lastWinHttpFailure({"WinHttpOpen"});
   for (int redirects = 0;; ++redirects) {
-    auto request = std::make_unique<HttpRequest>();
-    Status step = HttpRequest::open(session_.get(), *target, *request);
-    if (step.ok())
-      step = request->exchange(deadline_);
-    if (!step.ok())
+    Result<std::unique_ptr<HttpRequest>> opened = HttpRequest::open(session_.get(), *target);
+    if (!opened.ok())
+      return opened.failure().within("GET " + address_);
+    std::unique_ptr<HttpRequest> request = std::move(opened).value();
+    if (Status step = request->exchange(deadline_); !step.ok())
       return step.within("GET " + address_);
     DWORD status = request->status();
     if (status == 200) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/system_library.h"
 #include "common/text.h"
 #include "gate/signing_certificate.h"
@@ -57,7 +58,7 @@ std::string textOf(const CERT_RDN_VALUE_BLOB& value) {
 
 // The organisation and common names of the certificate's subject, in their
 // order; names of other kinds and values that are not text are left out.
-Status subjectNames(PCCERT_CONTEXT certificate, std::vector<SubjectName>& names) {
+Result<std::vector<SubjectName>> subjectNames(PCCERT_CONTEXT certificate) {
   static const auto decode = crypt32<DecodeFunction>("CryptDecodeObjectEx");
   if (!decode)
     return missing("CryptDecodeObjectEx");
@@ -65,11 +66,10 @@ Status subjectNames(PCCERT_CONTEXT certificate, std::vector<SubjectName>& names)
   DWORD size = 0;
   const CERT_NAME_BLOB& subject = certificate->pCertInfo->Subject;
   if (!decode(X509_ASN_ENCODING, X509_UNICODE_NAME, subject.pbData, subject.cbData,
-              CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size)) {
-    DWORD error = GetLastError();
-    return windowsFailure("reading the subject of the signing certificate", error);
-  }
+              CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size))
+    return lastErrorFailure({"reading the subject of the signing certificate"});
   LocalMem owner(info);
+  std::vector<SubjectName> names;
   for (const CERT_RDN& rdn : std::span(info->rgRDN, info->cRDN)) {
     for (const CERT_RDN_ATTR& attribute : std::span(rdn.rgRDNAttr, rdn.cRDNAttr)) {
       const char* label = labelOf(attribute.pszObjId);
@@ -77,7 +77,7 @@ Status subjectNames(PCCERT_CONTEXT certificate, std::vector<SubjectName>& names)
         names.push_back({label, textOf(attribute.Value)});
     }
   }
-  return Status::success();
+  return names;
 }
 
 // O="...", CN="..." for the message of a refused publisher.
@@ -96,7 +96,7 @@ PCCERT_CONTEXT rootOf(PCCERT_CHAIN_CONTEXT chain) {
   return simple.rgpElement[simple.cElement - 1]->pCertContext;
 }
 
-Status sha256Of(PCCERT_CONTEXT certificate, std::string& hex) {
+Result<std::string> sha256Of(PCCERT_CONTEXT certificate) {
   static const auto hash = crypt32<HashCertificateFunction>("CryptHashCertificate2");
   if (!hash)
     return missing("CryptHashCertificate2");
@@ -104,23 +104,21 @@ Status sha256Of(PCCERT_CONTEXT certificate, std::string& hex) {
   DWORD size = sizeof digest;
   if (!hash(BCRYPT_SHA256_ALGORITHM, 0, nullptr, certificate->pbCertEncoded,
             certificate->cbCertEncoded, digest, &size) ||
-      size != sizeof digest) {
-    DWORD error = GetLastError();
-    return windowsFailure("hashing the root of the signer's chain", error);
-  }
-  hex.clear();
+      size != sizeof digest)
+    return lastErrorFailure({"hashing the root of the signer's chain"});
+  std::string hex;
   for (BYTE b : digest) {
     char two[3];
     std::snprintf(two, sizeof two, "%02x", b);
     hex += two;
   }
-  return Status::success();
+  return hex;
 }
 
 // Asks the system's Microsoft-root policy about the chain. Its application
 // root flag lets "Microsoft Root Certificate Authority 2011", under which
 // Microsoft signs its programs today, count as well.
-Status microsoftRootVerdict(PCCERT_CHAIN_CONTEXT chain, DWORD& verdict) {
+Result<DWORD> microsoftRootVerdict(PCCERT_CHAIN_CONTEXT chain) {
   static const auto verifyPolicy = crypt32<ChainPolicyFunction>("CertVerifyCertificateChainPolicy");
   if (!verifyPolicy)
     return missing("CertVerifyCertificateChainPolicy");
@@ -129,12 +127,9 @@ Status microsoftRootVerdict(PCCERT_CHAIN_CONTEXT chain, DWORD& verdict) {
   policy.dwFlags = MICROSOFT_ROOT_CERT_CHAIN_POLICY_CHECK_APPLICATION_ROOT_FLAG;
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
-  if (!verifyPolicy(CERT_CHAIN_POLICY_MICROSOFT_ROOT, chain, &policy, &status)) {
-    DWORD error = GetLastError();
-    return windowsFailure("asking whether the signer's chain ends in Microsoft's root", error);
-  }
-  verdict = status.dwError;
-  return Status::success();
+  if (!verifyPolicy(CERT_CHAIN_POLICY_MICROSOFT_ROOT, chain, &policy, &status))
+    return lastErrorFailure({"asking whether the signer's chain ends in Microsoft's root"});
+  return status.dwError;
 }
 
 bool sameHex(std::string_view a, std::string_view b) {
@@ -160,17 +155,20 @@ Status checkSignerRoot(PCCERT_CHAIN_CONTEXT chain, const SignerRoot& wanted) {
   PCCERT_CONTEXT root = chain ? rootOf(chain) : nullptr;
   if (!root)
     return Status::failure("the signer's certificate chain names no root");
-  DWORD verdict = CERT_E_UNTRUSTEDROOT;
-  std::string rootSha256;
-  Status asked = wanted.testRootSha256.empty() ? microsoftRootVerdict(chain, verdict)
-                                               : sha256Of(root, rootSha256);
-  if (!asked.ok())
-    return asked;
-  if (rootAccepted(wanted, verdict == ERROR_SUCCESS, rootSha256))
-    return Status::success();
-  if (wanted.testRootSha256.empty())
+  if (wanted.testRootSha256.empty()) {
+    Result<DWORD> verdict = microsoftRootVerdict(chain);
+    if (!verdict.ok())
+      return verdict.failure();
+    if (rootAccepted(wanted, verdict.value() == ERROR_SUCCESS, {}))
+      return Status::success();
     return Status::failure("the signer's certificate chain does not end in Microsoft's root: " +
-                           resultText(verdict));
+                           resultText(verdict.value()));
+  }
+  Result<std::string> rootSha256 = sha256Of(root);
+  if (!rootSha256.ok())
+    return rootSha256.failure();
+  if (rootAccepted(wanted, false, rootSha256.value()))
+    return Status::success();
   return Status::failure("the signer's certificate chain does not end in the test root");
 }
 
@@ -192,10 +190,8 @@ Status checkSignerChain(PCCERT_CHAIN_CONTEXT chain) {
                    CERT_CHAIN_POLICY_IGNORE_ALL_REV_UNKNOWN_FLAGS;
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
-  if (!verifyPolicy(CERT_CHAIN_POLICY_BASE, chain, &policy, &status)) {
-    DWORD error = GetLastError();
-    return windowsFailure("checking the signer's certificate chain", error);
-  }
+  if (!verifyPolicy(CERT_CHAIN_POLICY_BASE, chain, &policy, &status))
+    return lastErrorFailure({"checking the signer's certificate chain"});
   if (status.dwError != ERROR_SUCCESS)
     return Status::failure("the signer's certificate chain is not trusted: " +
                            resultText(status.dwError));
@@ -208,18 +204,14 @@ Status checkCodeSigningUsage(PCCERT_CONTEXT certificate) {
     return missing("CertGetValidUsages");
   int count = 0;
   DWORD bytes = 0;
-  if (!validUsages(1, &certificate, &count, nullptr, &bytes)) {
-    DWORD error = GetLastError();
-    return windowsFailure("reading the usages of the signing certificate", error);
-  }
+  if (!validUsages(1, &certificate, &count, nullptr, &bytes))
+    return lastErrorFailure({"reading the usages of the signing certificate"});
   if (count == -1)  // no limits
     return Status::success();
   // The identifiers' texts follow their pointers in the same buffer.
   std::vector<LPSTR> buffer(bytes / sizeof(LPSTR) + 1);
-  if (!validUsages(1, &certificate, &count, buffer.data(), &bytes)) {
-    DWORD error = GetLastError();
-    return windowsFailure("reading the usages of the signing certificate", error);
-  }
+  if (!validUsages(1, &certificate, &count, buffer.data(), &bytes))
+    return lastErrorFailure({"reading the usages of the signing certificate"});
   for (LPSTR usage : std::span(buffer.data(), static_cast<size_t>(count))) {
     if (std::strcmp(usage, szOID_PKIX_KP_CODE_SIGNING) == 0)
       return Status::success();
@@ -228,15 +220,15 @@ Status checkCodeSigningUsage(PCCERT_CONTEXT certificate) {
 }
 
 Status checkIssuedTo(PCCERT_CONTEXT certificate, std::string_view publisher) {
-  std::vector<SubjectName> names;
-  if (Status read = subjectNames(certificate, names); !read.ok())
-    return read;
-  for (const SubjectName& name : names) {
+  Result<std::vector<SubjectName>> names = subjectNames(certificate);
+  if (!names.ok())
+    return names.failure();
+  for (const SubjectName& name : names.value()) {
     if (name.value == publisher)
       return Status::success();
   }
-  return Status::failure("the signing certificate is issued to " + describe(names) + ", not to \"" +
-                         std::string(publisher) + "\"");
+  return Status::failure("the signing certificate is issued to " + describe(names.value()) +
+                         ", not to \"" + std::string(publisher) + "\"");
 }
 
 }  // namespace vx

@@ -13,16 +13,18 @@ namespace {
 constexpr std::string_view kBootstrapperPublisher = "Microsoft Corporation";
 
 Status runSilently(BootstrapperFile& file) {
-  StartedProgram bootstrapper = startProgram(file.path(), {"/silent", "/install"});
+  Result<Handle> bootstrapper = startProgram(file.path(), {"/silent", "/install"});
   // Started or not, the file need not stay held; the running image is the
   // loader's now.
   file.letGo();
-  RunResult run = waitForExit(bootstrapper, file.path());
-  if (!run.status.ok())
-    return run.status;
-  if (run.exitCode != 0)
+  if (!bootstrapper.ok())
+    return bootstrapper.failure();
+  Result<DWORD> exitCode = waitForExit(bootstrapper->get(), file.path());
+  if (!exitCode.ok())
+    return exitCode.failure();
+  if (exitCode.value() != 0)
     return Status::failure("the WebView2 bootstrapper ended with status " +
-                           std::to_string(run.exitCode));
+                           std::to_string(exitCode.value()));
   return Status::success();
 }
 

@@ -88,4 +88,14 @@ std::string winHttpMessage(DWORD code) {
   return known ? std::string(known) + " (" + std::to_string(code) + ")" : systemMessage(code);
 }
 
+Status winHttpFailure(std::string_view what, DWORD code) {
+  return Status::failure(std::string(what) + ": " + winHttpMessage(code), CodeKind::WindowsError,
+                         code);
+}
+
+Status lastWinHttpFailure(std::initializer_list<ExistingText> what) {
+  const DWORD code = GetLastError();
+  return winHttpFailure(joinText(what), code);
+}
+
 }  // namespace vx

@@ -4,10 +4,13 @@
 // owner of its handles.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <winhttp.h>
 
 #include "common/handles.h"
+#include "common/status.h"
 
 namespace vx {
 
@@ -33,6 +36,13 @@ const WinHttpFunctions* winHttp();
 // The system's text for a WinHTTP error code (from winhttp.dll's own
 // messages, which the system table lacks), or the code's number.
 std::string winHttpMessage(DWORD code);
+
+// "<what>: <WinHTTP's text>", with `code` as its Windows error.
+Status winHttpFailure(std::string_view what, DWORD code);
+
+// The WinHTTP call that failed just now, by the thread's last error, read
+// first thing (see lastErrorFailure).
+Status lastWinHttpFailure(std::initializer_list<ExistingText> what);
 
 struct InternetHandleTraits {  // sessions, connections and requests alike
   using Value = HINTERNET;

@@ -31,11 +31,12 @@ wv2::COREWEBVIEW2_COLOR opaque(COLORREF colour) {
 
 }  // namespace
 
-Made<std::unique_ptr<BrowserControl>> BrowserControl::create(HWND parent, BrowserOptions options) {
+Result<std::unique_ptr<BrowserControl>> BrowserControl::create(HWND parent,
+                                                               BrowserOptions options) {
   std::unique_ptr<BrowserControl> control(new BrowserControl(std::move(options)));
   if (Status started = control->start(parent); !started.ok())
-    return {std::move(started), nullptr};
-  return {Status::success(), std::move(control)};
+    return started;
+  return control;
 }
 
 BrowserControl::BrowserControl(BrowserOptions options) : options_(std::move(options)) {}
@@ -45,10 +46,10 @@ BrowserControl::~BrowserControl() {
 }
 
 Status BrowserControl::start(HWND parent) {
-  EnvironmentResult created = createEnvironment(options_.dataFolder);
-  if (!created.status.ok())
-    return created.status.within("browser environment");
-  environment_ = std::move(created.environment);
+  Result<BrowserEnvironment> created = createEnvironment(options_.dataFolder);
+  if (!created.ok())
+    return created.failure().within("browser environment");
+  environment_ = std::move(created).value();
   if (Status made = makeController(parent); !made.ok())
     return made.within("browser controller");
   if (HRESULT got = controller_->get_CoreWebView2(webView_.put()); FAILED(got))
@@ -193,14 +194,15 @@ bool BrowserControl::addDocumentScript(std::string_view script) {
   return awaitCompletion(completion, kDocumentScriptTimeLimit) && SUCCEEDED(completion->result);
 }
 
-bool BrowserControl::navigateToText(std::string_view html) {
+Status BrowserControl::navigateToText(std::string_view html) {
   if (!webView_)
-    return false;
+    return Status::failure("navigating to the page: the browser control is closed");
   navigation_.expectOwn();
-  if (SUCCEEDED(webView_->NavigateToString(toWide(html).c_str())))
-    return true;
+  HRESULT navigated = webView_->NavigateToString(toWide(html).c_str());
+  if (SUCCEEDED(navigated))
+    return Status::success();
   navigation_.ownFailed();
-  return false;
+  return hresultFailure("navigating to the page", navigated);
 }
 
 void BrowserControl::evaluateScript(std::string_view script) {

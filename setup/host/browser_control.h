@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 #include "host/event_registration.h"
 #include "host/webview2_api.h"
@@ -38,7 +39,7 @@ class BrowserControl {
   // area; pumps the thread's messages until both are ready. Failing (the
   // runtime cannot be loaded or refuses), the status names the step and
   // carries the runtime's code.
-  static Made<std::unique_ptr<BrowserControl>> create(HWND parent, BrowserOptions options);
+  static Result<std::unique_ptr<BrowserControl>> create(HWND parent, BrowserOptions options);
 
   BrowserControl(const BrowserControl&) = delete;
   BrowserControl& operator=(const BrowserControl&) = delete;
@@ -60,7 +61,9 @@ class BrowserControl {
   // refused or did not confirm in time.
   bool addDocumentScript(std::string_view script);
   // Loads `html` as the document; the one navigation that is let through.
-  bool navigateToText(std::string_view html);
+  // Failing, the runtime refused it (a text too long for it, a control
+  // closed meanwhile) and says with which code.
+  Status navigateToText(std::string_view html);
   // Runs `script` in the current document; its result is ignored.
   void evaluateScript(std::string_view script);
 

@@ -33,20 +33,17 @@ using EnvironmentCompletion = Completion<ComPtr<wv2::ICoreWebView2Environment>>;
 // back, and the process-wide default set at start-up (system folder only)
 // would miss the runtime's own folder. Deliberately never freed: the runtime's
 // objects and threads live as long as the process.
-Status loadCreateFunction(const std::string& dllPath, CreateEnvironmentFunction& create) {
-  HMODULE module = LoadLibraryExW(toWide(dllPath).c_str(), nullptr,
+Result<CreateEnvironmentFunction> loadCreateFunction(const std::string& dllPath) {
+  const std::wstring path = toWide(dllPath);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!module) {
-    DWORD error = GetLastError();
-    return windowsFailure(dllPath, error);
-  }
-  create = reinterpret_cast<CreateEnvironmentFunction>(
+  if (!module)
+    return lastErrorFailure({dllPath});
+  auto create = reinterpret_cast<CreateEnvironmentFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, kCreateEnvironmentExport)));
-  if (!create) {
-    DWORD error = GetLastError();
-    return windowsFailure(dllPath + " (" + kCreateEnvironmentExport + ")", error);
-  }
-  return Status::success();
+  if (!create)
+    return lastErrorFailure({dllPath, " (", kCreateEnvironmentExport, ")"});
+  return create;
 }
 
 // One call of the entry point with a handler of its own, so that a failed
@@ -72,51 +69,51 @@ std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadlin
 
 // One start of the runtime, from choosing it to its report.
 struct Start {
-  EnvironmentResult result;
+  Result<BrowserEnvironment> result;
   bool reportedFailure = false;  // the runtime's handler reported a failure code
 };
 
 Start startRuntime(const std::wstring& folder, std::chrono::steady_clock::time_point deadline,
                    std::string_view what) {
-  BrowserDllLocation dll = findBrowserDll();
-  if (!dll.status.ok())
-    return {{dll.status, {}}};
-  CreateEnvironmentFunction create = nullptr;
-  if (Status loaded = loadCreateFunction(dll.path, create); !loaded.ok())
-    return {{loaded, {}}};
+  Result<BrowserDll> dll = findBrowserDll();
+  if (!dll.ok())
+    return {dll.failure()};
+  Result<CreateEnvironmentFunction> create = loadCreateFunction(dll->path);
+  if (!create.ok())
+    return {create.failure()};
 
   auto completion = std::make_shared<EnvironmentCompletion>();
-  HRESULT started = startCreation(create, dll.kind, folder, completion);
+  HRESULT started = startCreation(create.value(), dll->kind, folder, completion);
   if (FAILED(started)) {  // as other loaders do: a refusal can be passing
     completion = std::make_shared<EnvironmentCompletion>();
-    started = startCreation(create, dll.kind, folder, completion);
+    started = startCreation(create.value(), dll->kind, folder, completion);
   }
   if (FAILED(started))
-    return {{hresultFailure(what, started), {}}};
+    return {hresultFailure(what, started)};
 
   // Ends early only when the program is asked to end; that request is left
   // for the caller's own loop.
   if (!awaitCompletion(completion, timeLeft(deadline)))
-    return {{Status::failure("the browser runtime did not report its environment in time"), {}}};
+    return {Status::failure("the browser runtime did not report its environment in time")};
   if (FAILED(completion->result))
-    return {{hresultFailure(what, completion->result), {}}, true};
+    return {hresultFailure(what, completion->result), true};
   if (!completion->value)
-    return {{Status::failure("the browser runtime gave no ICoreWebView2Environment"), {}}};
-  return {{Status::success(), std::move(completion->value)}};
+    return {Status::failure("the browser runtime gave no ICoreWebView2Environment")};
+  return {std::move(completion->value)};
 }
 
 }  // namespace
 
-BrowserDllLocation findBrowserDll() {
+Result<BrowserDll> findBrowserDll() {
   return locateBrowserDll(machineRuntimeChoice());
 }
 
-EnvironmentResult createEnvironment(const std::string& userDataFolder,
-                                    std::chrono::milliseconds timeLimit) {
+Result<BrowserEnvironment> createEnvironment(const std::string& userDataFolder,
+                                             std::chrono::milliseconds timeLimit) {
   // Given no folder, the runtime makes its profile beside the program (a
   // Downloads folder); given a relative one, under whatever folder is current.
   if (!isAbsolutePath(userDataFolder))
-    return {Status::failure("the browser's data folder is not a full path: " + userDataFolder), {}};
+    return Status::failure("the browser's data folder is not a full path: " + userDataFolder);
   const std::wstring folder = toWide(userDataFolder);
   const auto deadline = std::chrono::steady_clock::now() + timeLimit;
   Start first = startRuntime(folder, deadline, "creating the browser environment");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/handles.h"
+#include "common/result.h"
 #include "common/status.h"
 #include "common/webview2_runtime_choice.h"
 #include "host/webview2_api.h"
@@ -17,12 +18,9 @@ namespace vx {
 
 // The browser DLL of the runtime this machine gives the program, read afresh:
 // the one the runtime gate counted (see locateBrowserDll).
-BrowserDllLocation findBrowserDll();
+Result<BrowserDll> findBrowserDll();
 
-struct EnvironmentResult {
-  Status status = Status::success();
-  ComPtr<wv2::ICoreWebView2Environment> environment;  // set exactly when status is ok
-};
+using BrowserEnvironment = ComPtr<wv2::ICoreWebView2Environment>;
 
 // Longest wait for the runtime to report the environment; a runtime that
 // never answers must not keep the setup program from ending.
@@ -40,7 +38,7 @@ inline constexpr std::chrono::milliseconds kEnvironmentTimeLimit{120000};
 // dispatched as usual) until the runtime has reported, the time limit ran
 // out, or WM_QUIT arrived (posted again for the caller's own loop). The
 // runtime's DLL stays loaded for the rest of the process.
-EnvironmentResult createEnvironment(const std::string& userDataFolder,
-                                    std::chrono::milliseconds timeLimit = kEnvironmentTimeLimit);
+Result<BrowserEnvironment> createEnvironment(
+    const std::string& userDataFolder, std::chrono::milliseconds timeLimit = kEnvironmentTimeLimit);
 
 }  // namespace vx

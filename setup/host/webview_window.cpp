@@ -29,16 +29,16 @@ DWORD windowStyle(SizeHint hint) {
 
 }  // namespace
 
-Made<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& options) {
+Result<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& options) {
   try {
     std::unique_ptr<WebviewWindow> window(new WebviewWindow(options));
     if (Status opened = window->open(); !opened.ok())
-      return {std::move(opened), nullptr};
-    return {Status::success(), std::move(window)};
+      return opened;
+    return window;
   } catch (const std::exception& caught) {
-    return {Status::failure(std::string("making the window: ") + caught.what()), nullptr};
+    return Status::failure(std::string("making the window: ") + caught.what());
   } catch (...) {
-    return {Status::failure("making the window: an exception of no standard type"), nullptr};
+    return Status::failure("making the window: an exception of no standard type");
   }
 }
 
@@ -71,7 +71,7 @@ WebviewWindow::~WebviewWindow() {
 
 Status WebviewWindow::open() {
   if (!class_.registered())
-    return windowsFailure("registering the window class", class_.registrationError());
+    return class_.registration();
   if (Status made = makeWindow(); !made.ok())
     return made;
   BrowserOptions browser;
@@ -80,11 +80,11 @@ Status WebviewWindow::open() {
   browser.scale = sizing_.scale();
   browser.background = options_.pageBackground;
   browser.onMessage = [this](std::string json) { bridge_.receive(json); };
-  Made<std::unique_ptr<BrowserControl>> control =
+  Result<std::unique_ptr<BrowserControl>> control =
       BrowserControl::create(window_.get(), std::move(browser));
-  if (!control.status.ok())
-    return control.status;
-  browser_ = std::move(control.made);
+  if (!control.ok())
+    return control.failure();
+  browser_ = std::move(control).value();
   // An older runtime renders at the monitor's scale whatever the host wants.
   if (!browser_->takesScale()) {
     sizing_.leaveScaleToPage(window_.get(), options_.centred);
@@ -105,13 +105,12 @@ Status WebviewWindow::open() {
 Status WebviewWindow::makeWindow() {
   const SIZE layout = sizing_.layout();
   const POINT corner = firstCorner(layout, options_.centred);
-  window_.reset(CreateWindowExW(0, class_.name(), toWide(options_.title).c_str(),
-                                windowStyle(options_.sizeHint), corner.x, corner.y, layout.cx,
-                                layout.cy, nullptr, nullptr, class_.instance(), this));
-  if (!window_) {
-    DWORD error = GetLastError();
-    return windowsFailure("creating the window", error);
-  }
+  const std::wstring title = toWide(options_.title);
+  window_.reset(CreateWindowExW(0, class_.name(), title.c_str(), windowStyle(options_.sizeHint),
+                                corner.x, corner.y, layout.cx, layout.cy, nullptr, nullptr,
+                                class_.instance(), this));
+  if (!window_)
+    return lastErrorFailure({"creating the window"});
   sizing_.made(window_.get(), options_.centred);
   // ShowWindow answers whether the window was visible before; a failed
   // UpdateWindow only leaves the first paint to the next WM_PAINT.
@@ -211,9 +210,10 @@ bool WebviewWindow::bind(std::string name, BoundFunction function) {
   });
 }
 
-void WebviewWindow::loadPage(std::string_view html) {
-  if (browser_)
-    browser_->navigateToText(html);
+Status WebviewWindow::loadPage(std::string_view html) {
+  if (!browser_)
+    return Status::failure("loading the page: the window has no browser control");
+  return browser_->navigateToText(html);
 }
 
 void WebviewWindow::run() {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "channel/event_channel.h"
+#include "common/result.h"
 #include "common/status.h"
 #include "host/bound_function.h"
 #include "host/page_bridge.h"
@@ -63,7 +64,7 @@ class WebviewWindow final : public ScriptTarget {
   // moved only to keep the window inside the work area. Returns once
   // the browser control is ready. Failing, the status says which step failed
   // (the window, the browser environment, the controller) and with which code.
-  static Made<std::unique_ptr<WebviewWindow>> create(const WindowOptions& options);
+  static Result<std::unique_ptr<WebviewWindow>> create(const WindowOptions& options);
 
   WebviewWindow(const WebviewWindow&) = delete;
   WebviewWindow& operator=(const WebviewWindow&) = delete;
@@ -82,7 +83,9 @@ class WebviewWindow final : public ScriptTarget {
   bool bind(std::string name, BoundFunction function);
 
   // The document, as HTML text; the only navigation the window lets through.
-  void loadPage(std::string_view html);
+  // Failing, the window stays empty: the status says why, with the
+  // runtime's code.
+  Status loadPage(std::string_view html);
 
   // Dispatches messages and posted work until endLoop, a close by the user,
   // or WM_QUIT.

@@ -49,7 +49,7 @@ WindowClass::WindowClass(WNDPROC procedure, int iconId, const std::string& name,
   windowClass.lpszClassName = name_.c_str();
   atom_ = RegisterClassExW(&windowClass);
   if (!atom_) {
-    error_ = GetLastError();
+    registration_ = lastErrorFailure({"registering the window class"});
     return;
   }
   // A registered class owns its brush: UnregisterClassW deletes it.

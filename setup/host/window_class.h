@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/handles.h"
+#include "common/status.h"
 
 namespace vx {
 
@@ -38,8 +39,8 @@ class WindowClass {
   ~WindowClass();
 
   bool registered() const { return atom_ != 0; }
-  // Why the class could not be registered (0 when it was).
-  DWORD registrationError() const { return error_; }
+  // Success, or why the class could not be registered.
+  const Status& registration() const { return registration_; }
   const wchar_t* name() const { return name_.c_str(); }
   HINSTANCE instance() const { return instance_; }
 
@@ -47,7 +48,7 @@ class WindowClass {
   std::wstring name_;
   HINSTANCE instance_ = nullptr;
   ATOM atom_ = 0;
-  DWORD error_ = 0;
+  Status registration_ = Status::success();
 };
 
 }  // namespace vx

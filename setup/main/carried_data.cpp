@@ -30,17 +30,15 @@ PackedBytes carriedApplicationImage() {
   return packedBytesFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
-Made<std::string> carriedSetupPage() {
+Result<std::string> carriedSetupPage() {
   return setupPageFrom(resourceBytes(VX_PAGE_RESOURCE_ID));
 }
 
-Made<std::string> setupPageFrom(std::span<const std::byte> packed) {
-  std::vector<std::byte> bytes;
-  Made<std::string> page;
-  page.status = decodePacked(packedBytesFrom(packed), bytes);
-  if (page.status.ok())
-    page.made.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return page;
+Result<std::string> setupPageFrom(std::span<const std::byte> packed) {
+  Result<std::vector<std::byte>> bytes = decodePacked(packedBytesFrom(packed));
+  if (!bytes.ok())
+    return bytes.failure();
+  return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 }  // namespace vx

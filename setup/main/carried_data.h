@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/packed_bytes.h"
-#include "common/status.h"
+#include "common/result.h"
 
 namespace vx {
 
@@ -18,9 +18,9 @@ PackedBytes carriedApplicationImage();
 // The setup page: one self-contained UTF-8 HTML document. It is carried
 // packed as the application image is, and unpacked at once: it is small, and the window
 // needs all of it. A damaged page fails with the damaged-setup text.
-Made<std::string> carriedSetupPage();
+Result<std::string> carriedSetupPage();
 
 // The page from its packed form, as above.
-Made<std::string> setupPageFrom(std::span<const std::byte> packed);
+Result<std::string> setupPageFrom(std::span<const std::byte> packed);
 
 }  // namespace vx

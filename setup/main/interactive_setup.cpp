@@ -35,10 +35,10 @@ void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
     return;
   }
   // Before the gate: a damaged setup file needs no browser runtime.
-  Made<std::string> page = carriedSetupPage();
-  if (!page.status.ok()) {
-    reportFailure("the setup page could not be unpacked", page.status);
-    showPageFailure(page.status.message());
+  Result<std::string> page = carriedSetupPage();
+  if (!page.ok()) {
+    reportFailure("the setup page could not be unpacked", page.failure());
+    showPageFailure(page.failure().message());
     return;
   }
   GateOutcome gateOutcome = runtimeGate(gate, dialogs);
@@ -48,19 +48,26 @@ void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
     return;
   }
   BrowserDataFolder dataFolder;
-  Made<std::unique_ptr<WebviewWindow>> made =
+  Result<std::unique_ptr<WebviewWindow>> made =
       WebviewWindow::create(setupWindowOptions(dataFolder.path()));
-  if (!made.status.ok()) {
-    reportFailure("the setup window could not be made", made.status);
+  if (!made.ok()) {
+    reportFailure("the setup window could not be made", made.failure());
     showWindowFailure();
     return;
   }
-  std::unique_ptr<WebviewWindow> window = std::move(made.made);
+  std::unique_ptr<WebviewWindow> window = std::move(made).value();
   // Before the page exists, so no bound call or task can see it empty.
   state->window.set(window->mailbox());
   claim.announce(window->nativeHandle());
   configure(*window, std::move(state));
-  window->loadPage(page.made);
+  if (Status loaded = window->loadPage(page.value()); !loaded.ok()) {
+    // An empty window would offer the user nothing but its close button:
+    // it goes, and the user learns that setup could not start.
+    reportFailure("the setup page could not be loaded", loaded);
+    window.reset();
+    showWindowFailure();
+    return;
+  }
   window->run();
   // A folder picker may still be open: it holds the window's mailbox, not
   // the window, and what it posts after this is dropped.

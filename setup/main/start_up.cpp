@@ -25,9 +25,12 @@ void startUp(const GateSettings& gate, StageHook stageHook) noexcept {
       state->install.image->start();
       // No window is made, so the reference stays empty and every event of
       // the installation goes nowhere.
-      if (Status result = silentInstall(state->install, state->installedPath); !result.ok()) {
-        reportFailure("the silent update failed", result);
-        showUpdateFailure(result.message());
+      if (InstallOutcome updated = silentInstall(state->install, state->installedPath);
+          !updated.ok()) {
+        const InstallFailure& failed = updated.failure();
+        reportFailure("the silent update failed: " + std::string(endingName(failed.ending)),
+                      failed.status);
+        showUpdateFailure(failed.status.message());
       }
       return;
     }

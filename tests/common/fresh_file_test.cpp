@@ -60,12 +60,11 @@ TEST_CASE("a fresh file takes its name from whatever had it and never writes thr
     writeFile(elsewhere, "planted bytes");
     c.plant(name, elsewhere);
 
-    FileHandle file;
-    Status created = createFreshFile(name, GENERIC_WRITE, 0, file);
-    REQUIRE_MESSAGE(created.ok(), created.message());
-    REQUIRE(file);
-    writeThrough(file.get(), "new image");
-    file.reset();
+    Result<FileHandle> created = createFreshFile(name, GENERIC_WRITE, 0);
+    REQUIRE_MESSAGE(created.ok(), created.status().message());
+    REQUIRE(created.value());
+    writeThrough(created->get(), "new image");
+    created.value().reset();
 
     CHECK(readFile(name) == "new image");
     CHECK(linksOf(name) == 1);
@@ -82,11 +81,10 @@ TEST_CASE("a name that cannot be freed fails the creation and keeps what holds i
   SUBCASE("a folder with content") {
     makeDirectory(name);
     writeFile(name + "\\keep.txt", "kept");
-    FileHandle file;
-    Status created = createFreshFile(name, GENERIC_WRITE, FILE_SHARE_READ, file);
-    CHECK_FALSE(created.ok());
-    CHECK(created.message().starts_with(name + ": "));
-    CHECK_FALSE(file);
+    Result<FileHandle> created = createFreshFile(name, GENERIC_WRITE, FILE_SHARE_READ);
+    REQUIRE_FALSE(created.ok());
+    CHECK(created.failure().message() == name + ": " + systemMessage(ERROR_FILE_EXISTS));
+    CHECK(created.failure().code() == ERROR_FILE_EXISTS);
     CHECK(readFile(name + "\\keep.txt") == "kept");
   }
   SUBCASE("a file another program holds without letting it be deleted") {
@@ -94,10 +92,8 @@ TEST_CASE("a name that cannot be freed fails the creation and keeps what holds i
     FileHandle holder(CreateFileW(toWide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
     REQUIRE(holder);
-    FileHandle file;
-    Status created = createFreshFile(name, GENERIC_WRITE, FILE_SHARE_READ, file);
+    Result<FileHandle> created = createFreshFile(name, GENERIC_WRITE, FILE_SHARE_READ);
     CHECK_FALSE(created.ok());
-    CHECK_FALSE(file);
     holder.reset();
     CHECK(readFile(name) == "held");
   }

@@ -58,9 +58,9 @@ HiddenRun picker(std::vector<Variable> variables, bool capture = true) {
 TEST_CASE_FIXTURE(Fixture, "runHidden starts hidden, in our folder, with the null device") {
   for (bool capture : {false, true}) {
     INFO(capture);
-    RunResult run = runHidden(picker({}, capture));
-    REQUIRE(run.status.ok());
-    CHECK(run.exitCode == 0);
+    Result<ProgramEnd> run = runHidden(picker({}, capture));
+    REQUIRE(run.ok());
+    CHECK(run->exitCode == 0);
     fake::Record r = record();
     CHECK((r.startupFlags & STARTF_USESHOWWINDOW) != 0);
     CHECK(r.showWindow == SW_HIDE);
@@ -90,14 +90,14 @@ TEST_CASE_FIXTURE(Fixture, "runHidden does not let the child share our console")
   WaitForSingleObject(process.get(), INFINITE);
   REQUIRE(record().consoleTitle == title);
 
-  RunResult run = runHidden(picker({}));
-  REQUIRE(run.status.ok());
+  Result<ProgramEnd> run = runHidden(picker({}));
+  REQUIRE(run.ok());
   CHECK(record().consoleTitle != title);
 }
 
 TEST_CASE_FIXTURE(Fixture, "the command line names the program while the found file runs") {
-  RunResult run = runHidden(picker({}));
-  REQUIRE(run.status.ok());
+  Result<ProgramEnd> run = runHidden(picker({}));
+  REQUIRE(run.ok());
   fake::Record r = record();
   CHECK(r.commandLine.starts_with("powershell.exe "));
   CHECK(r.arguments.front() == "powershell.exe");
@@ -108,9 +108,9 @@ TEST_CASE_FIXTURE(Fixture, "arguments arrive one for one through a real start") 
   std::vector<std::string> arguments = {
       "",           "two words", "say \"hi\"",    "C:\\Program Files\\", "trail\\\\",
       "a\\\\\"b c", "\\",        "it's $x Grüße", "tab\there",           "-Command"};
-  RunResult run = runHidden({"powershell.exe", arguments, {}, false, std::nullopt});
-  REQUIRE(run.status.ok());
-  CHECK(run.exitCode == fake::kUnexpectedArguments);  // a list it does not know
+  Result<ProgramEnd> run = runHidden({"powershell.exe", arguments, {}, false, std::nullopt});
+  REQUIRE(run.ok());
+  CHECK(run->exitCode == fake::kUnexpectedArguments);  // a list it does not know
   std::vector<std::string> expected = {"powershell.exe"};
   expected.insert(expected.end(), arguments.begin(), arguments.end());
   CHECK(record().arguments == expected);
@@ -120,8 +120,9 @@ TEST_CASE_FIXTURE(Fixture, "the child gets our whole environment with ours repla
   ScopedVariable stale("vx_process_probe", "stale");
   ScopedVariable kept("VX_PROCESS_KEPT", "Grüße $x");
   std::vector<std::string> parent = currentEnvironment();
-  RunResult run = runHidden(picker({{"VX_PROCESS_PROBE", "fresh ü"}, {"VX_PROCESS_NEW", ""}}));
-  REQUIRE(run.status.ok());
+  Result<ProgramEnd> run =
+      runHidden(picker({{"VX_PROCESS_PROBE", "fresh ü"}, {"VX_PROCESS_NEW", ""}}));
+  REQUIRE(run.ok());
   fake::Record r = record();
   for (const std::string& entry : parent) {
     if (entry.starts_with("vx_process_probe="))
@@ -138,8 +139,8 @@ TEST_CASE_FIXTURE(Fixture, "a variable holding NUL fails the start and nothing r
   for (Variable variable : {Variable{"CK_START", "C:\\x\0PSModulePath=C:\\evil"s},
                             Variable{"CK_START\0PSModulePath"s, "C:\\evil"}}) {
     INFO(variable.name, "=", variable.value);
-    RunResult run = runHidden(picker({variable}));
-    CHECK_FALSE(run.status.ok());
+    Result<ProgramEnd> run = runHidden(picker({variable}));
+    CHECK_FALSE(run.ok());
     CHECK_FALSE(fake::readRecord(log).has_value());
   }
 }
@@ -147,19 +148,19 @@ TEST_CASE_FIXTURE(Fixture, "a variable holding NUL fails the start and nothing r
 TEST_CASE_FIXTURE(Fixture, "exit status passes through") {
   for (DWORD status : {0u, 1u, 3u, 255u, 70000u}) {
     INFO(status);
-    RunResult run = runHidden(picker({{fake::kExit, std::to_string(status)}}));
-    REQUIRE(run.status.ok());
-    CHECK(run.exitCode == status);
+    Result<ProgramEnd> run = runHidden(picker({{fake::kExit, std::to_string(status)}}));
+    REQUIRE(run.ok());
+    CHECK(run->exitCode == status);
   }
 }
 
 TEST_CASE_FIXTURE(Fixture, "a run within its time limit ends as it would without one") {
   HiddenRun run = picker({{fake::kPick, "D:\\Grüße"}, {fake::kPad, "300000"}, {fake::kExit, "3"}});
   run.timeLimit = std::chrono::seconds(60);
-  RunResult result = runHidden(run);
-  REQUIRE(result.status.ok());
-  CHECK(result.exitCode == 3);
-  CHECK(result.output == "\xEF\xBB\xBF" + std::string(300000, ' ') + "D:\\Grüße\r\n");
+  Result<ProgramEnd> result = runHidden(run);
+  REQUIRE(result.ok());
+  CHECK(result->exitCode == 3);
+  CHECK(result->output == "\xEF\xBB\xBF" + std::string(300000, ' ') + "D:\\Grüße\r\n");
 }
 
 TEST_CASE_FIXTURE(Fixture, "a run past its time limit is ended together with what it started") {
@@ -175,8 +176,8 @@ TEST_CASE_FIXTURE(Fixture, "a run past its time limit is ended together with wha
     HiddenRun run = picker({{fake::kHang, "600000"}, {fake::kDoneEvent, eventName}}, capture);
     run.timeLimit = kLimit;
 
-    RunResult result;
-    std::jthread running([&] { result = runHidden(run); });
+    std::optional<Result<ProgramEnd>> result;
+    std::jthread running([&] { result.emplace(runHidden(run)); });
     // Held while they hang, so that neither id can pass to another program.
     REQUIRE(WaitForSingleObject(recorded.get(), 60000) == WAIT_OBJECT_0);
     fake::Record r = record();
@@ -186,10 +187,11 @@ TEST_CASE_FIXTURE(Fixture, "a run past its time limit is ended together with wha
     REQUIRE(child);
     running.join();
 
-    CHECK_FALSE(result.status.ok());
+    REQUIRE(result);
+    CHECK_FALSE(result->ok());
     CHECK(
-        result.status.message().ends_with("powershell.exe was still running after 10000 ms and "
-                                          "was ended"));
+        result->status().message().ends_with("powershell.exe was still running after 10000 ms and "
+                                             "was ended"));
     for (HANDLE process : {hung.get(), child.get()}) {
       REQUIRE(WaitForSingleObject(process, 10000) == WAIT_OBJECT_0);
       DWORD code = 0;
@@ -200,9 +202,9 @@ TEST_CASE_FIXTURE(Fixture, "a run past its time limit is ended together with wha
 }
 
 TEST_CASE_FIXTURE(Fixture, "output larger than a pipe's buffer is read in full") {
-  RunResult run = runHidden(picker({{fake::kPick, "D:\\Grüße"}, {fake::kPad, "300000"}}));
-  REQUIRE(run.status.ok());
-  CHECK(run.output == "\xEF\xBB\xBF" + std::string(300000, ' ') + "D:\\Grüße\r\n");
+  Result<ProgramEnd> run = runHidden(picker({{fake::kPick, "D:\\Grüße"}, {fake::kPad, "300000"}}));
+  REQUIRE(run.ok());
+  CHECK(run->output == "\xEF\xBB\xBF" + std::string(300000, ' ') + "D:\\Grüße\r\n");
 }
 
 TEST_CASE_FIXTURE(Fixture, "concurrent runs each read their own output") {
@@ -213,14 +215,14 @@ TEST_CASE_FIXTURE(Fixture, "concurrent runs each read their own output") {
     for (int i = 0; i < kThreads; ++i) {
       threads.emplace_back([&outputs, i] {
         // No record: the runs would overwrite each other's.
-        RunResult run = runHidden({"powershell.exe",
-                                   kPickerArguments,
-                                   {{fake::kLog, ""},
-                                    {fake::kPick, "C:\\run " + std::to_string(i)},
-                                    {fake::kPad, "70000"}},
-                                   true,
-                                   std::nullopt});
-        outputs[i] = run.status.ok() ? run.output : run.status.message();
+        Result<ProgramEnd> run = runHidden({"powershell.exe",
+                                            kPickerArguments,
+                                            {{fake::kLog, ""},
+                                             {fake::kPick, "C:\\run " + std::to_string(i)},
+                                             {fake::kPad, "70000"}},
+                                            true,
+                                            std::nullopt});
+        outputs[i] = run.ok() ? run->output : run.failure().message();
       });
     }
   }
@@ -269,8 +271,8 @@ TEST_CASE_FIXTURE(Fixture, "runHidden lets the child inherit nothing but its sta
   REQUIRE(probe.event);
   for (bool capture : {false, true}) {
     INFO(capture);
-    RunResult run = runHidden(picker({{fake::kProbeHandle, probe.value()}}, capture));
-    REQUIRE(run.status.ok());
+    Result<ProgramEnd> run = runHidden(picker({{fake::kProbeHandle, probe.value()}}, capture));
+    REQUIRE(run.ok());
     CHECK_FALSE(probe.signalled());
   }
 }
@@ -278,9 +280,9 @@ TEST_CASE_FIXTURE(Fixture, "runHidden lets the child inherit nothing but its sta
 TEST_CASE("runHidden fails when the program is not along PATH") {
   TempDir empty;
   ScopedVariable path("PATH", empty.path() + ";.;");
-  RunResult run = runHidden(picker({}));
-  CHECK_FALSE(run.status.ok());
-  CHECK(run.status.message() == "powershell.exe not found along PATH");
+  Result<ProgramEnd> run = runHidden(picker({}));
+  CHECK_FALSE(run.ok());
+  CHECK(run.status().message() == "powershell.exe not found along PATH");
 }
 
 TEST_CASE("startDetached starts the program in the given folder and returns") {

@@ -60,9 +60,10 @@ TEST_CASE("a named folder must be a full path outside an Edge browser's installa
       CHECK(choice.named->usable.code() == c.code);
     // Present on disk or not, an unusable folder is no runtime to either.
     CHECK(runtimeAvailable(choice, kEverywhere) == c.usable);
-    BrowserDllLocation dll = locateBrowserDll(choice, kEverywhere);
-    CHECK(dll.status.ok() == c.usable);
-    CHECK(dll.kind == RuntimeKind::FixedVersion);
+    Result<BrowserDll> dll = locateBrowserDll(choice, kEverywhere);
+    CHECK(dll.ok() == c.usable);
+    if (dll.ok())
+      CHECK(dll->kind == RuntimeKind::FixedVersion);
   }
 }
 
@@ -113,8 +114,9 @@ TEST_CASE("the gate and the loader read one choice") {
     INFO(std::string(c.what));
     auto dlls = c.dllsThere ? BrowserDllCheck(kEverywhere) : BrowserDllCheck(kNowhere);
     CHECK(runtimeAvailable(c.choice, dlls) == c.available);
-    BrowserDllLocation dll = locateBrowserDll(c.choice, dlls);
-    CHECK(dll.status.ok() == c.located);
-    CHECK(dll.kind == c.kind);
+    Result<BrowserDll> dll = locateBrowserDll(c.choice, dlls);
+    CHECK(dll.ok() == c.located);
+    if (dll.ok())
+      CHECK(dll->kind == c.kind);
   }
 }

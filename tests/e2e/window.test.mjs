@@ -8,7 +8,13 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { promisify } from "node:util";
 import { ownDisplay } from "../support/display/own-display.mjs";
-import { knownFolders, messageBoxes } from "../support/wine/prefix-state.mjs";
+import {
+  knownFolders,
+  messageBoxes,
+  prefixState,
+  processesNamed,
+  windowsOf,
+} from "../support/wine/prefix-state.mjs";
 import { endsWithin, expectCleanEnd } from "../support/harness/e2e-session.mjs";
 import { CONTROL_SETTINGS, expectWindowAsAsked } from "../support/harness/host-window.mjs";
 import { DEBUGGER_OUTPUT, debuggerLines } from "../support/wine/debugger-output.mjs";
@@ -165,13 +171,15 @@ test("on a runtime with only the base interfaces the setup still shows its page 
   await expectCleanEnd(prefix, { harness, run, environment });
 });
 
-test("when the control cannot be made, one message box, then a clean end that removes the browser data", async (t) => {
+test("when the control cannot be made or refuses the page, one message box, then a clean end that removes the browser data", async (t) => {
   // reason: the program's own account of the failure in the debugger
-  // output: the step that failed and the runtime's code (E_FAIL here).
+  // output: the step that failed and the runtime's code (E_FAIL, or
+  // E_INVALIDARG for a refused page).
   const cases = [
     // The loader tries twice; both fail.
     {
       fail: "environment",
+      last: "environment",
       failed: (h) => h.recordsOf("environment").length === 2,
       made: [],
       reason:
@@ -179,15 +187,25 @@ test("when the control cannot be made, one message box, then a clean end that re
     },
     {
       fail: "controller",
+      last: "controllerCompleted",
       failed: (h) => h.recordsOf("controllerCompleted").length === 1,
       made: [false],
       reason:
         /^VANTORIX Setup: the setup window could not be made: browser controller: the runtime reported no controller: .+ \[HRESULT 0x80004005\]$/,
     },
+    // The window was there, and empty: it goes before the box appears.
+    {
+      fail: "navigation",
+      last: "navigateToString",
+      failed: (h) => h.recordsOf("navigateToString").length === 1,
+      made: [true],
+      reason:
+        /^VANTORIX Setup: the setup page could not be loaded: navigating to the page: .+ \[HRESULT 0x80070057\]$/,
+    },
   ];
   const { temp } = await knownFolders(prefix);
   const dataFolder = `${temp}VANTORIX-Setup-webview`;
-  for (const { fail, failed, made, reason } of cases) {
+  for (const { fail, last, failed, made, reason } of cases) {
     await t.test(fail, async (t) => {
       // A leftover of an earlier run, which this run removes as well.
       mkdirSync(join(prefix.unixPath(dataFolder), "Default"), { recursive: true });
@@ -197,13 +215,20 @@ test("when the control cannot be made, one message box, then a clean end that re
       const run = harness.runSetup(prefix, { fail, env: DEBUGGER_OUTPUT });
       const environment = await harness.waitForRecord("environment");
       assert.equal(environment.userDataFolder, dataFolder);
-      await harness.waitForRecord(fail === "environment" ? "environment" : "controllerCompleted");
+      await harness.waitForRecord(last);
       const xdotool = (...args) => promisify(execFile)("xdotool", args);
       await xdotool("search", "--sync", "--onlyvisible", "--name", "^VANTORIX Setup$");
       const boxes = await messageBoxes(prefix, "VANTORIX-Setup.exe");
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.ok(failed(harness));
       assert.equal(boxes.length, 1);
+      // No window is left behind the box, empty or half made.
+      const state = await prefixState(prefix);
+      const setup = processesNamed(state, "VANTORIX-Setup.exe").map((p) => p.pid);
+      assert.deepEqual(
+        windowsOf(state, setup).map((w) => w.className),
+        ["#32770"],
+      );
       const [box] = boxes;
       assert.equal(box.title, "VANTORIX Setup");
       const texts = box.controls.filter((c) => c.className.toLowerCase() === "static");

@@ -40,12 +40,12 @@ TEST_CASE("autostart is set or cleared, and the former value always goes") {
   std::string exe = folder + "\\VANTORIX.exe";
 
   setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install({folder, false, false, true}, testContext(recorder)).status.ok());
+  REQUIRE(install({folder, false, false, true}, testContext(recorder)).ok());
   CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
   CHECK_FALSE(autostartValue("CELDRIK"));
 
   setText(runKey(), "CELDRIK", R"("C:\old\CELDRIK.exe")");
-  REQUIRE(install({folder, false, false, false}, testContext(recorder)).status.ok());
+  REQUIRE(install({folder, false, false, false}, testContext(recorder)).ok());
   CHECK_FALSE(autostartValue("VANTORIX"));
   CHECK_FALSE(autostartValue("CELDRIK"));
   CHECK(recorder.named("checks").back().payload.size() == 2);  // no autostart line
@@ -181,7 +181,7 @@ TEST_CASE("the Run value and the user's switch decide together whether Windows s
 
     // The user ticks autostart: the latest choice wins.
     EventRecorder asked;
-    REQUIRE(install({folder, false, false, true}, testContext(asked)).status.ok());
+    REQUIRE(install({folder, false, false, true}, testContext(asked)).ok());
     CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
     CHECK(readValue(startupApprovedKey(), "VANTORIX").type == REG_NONE);
     CHECK(autostartLineOk(asked));
@@ -192,7 +192,7 @@ TEST_CASE("the Run value and the user's switch decide together whether Windows s
     InstallOptions repeated{folder, false, false, autostartRegistered()};
     repeated.keepAutostartSwitch = true;
     EventRecorder silent;
-    REQUIRE(install(repeated, testContext(silent)).status.ok());
+    REQUIRE(install(repeated, testContext(silent)).ok());
     CHECK(autostartValue("VANTORIX") == "\"" + exe + "\"");
     RegValue mark = readValue(startupApprovedKey(), "VANTORIX");
     if (c.switchedOff)
@@ -209,7 +209,7 @@ TEST_CASE("ticking autostart keeps an entry the user switched on, and another pr
   std::string folder = profile.temp() / "VANTORIX";
   setBinary(startupApprovedKey(), "VANTORIX", kSwitchedOn);
   setBinary(startupApprovedKey(), "OtherTool", kSwitchedOff);
-  REQUIRE(install({folder, false, false, true}, testContext()).status.ok());
+  REQUIRE(install({folder, false, false, true}, testContext()).ok());
   CHECK(readValue(startupApprovedKey(), "VANTORIX").bytes == kSwitchedOn);
   CHECK(readValue(startupApprovedKey(), "OtherTool").bytes == kSwitchedOff);
   deleteValue(startupApprovedKey(), "OtherTool");

@@ -45,12 +45,15 @@ class ScriptedSteps final : public vx::MoveSteps {
 
   std::map<std::string, std::string> files;
 
-  bool replace(const std::string& from, const std::string& to) override {
-    if (fails(Step::Replace) || !files.contains(from))
-      return false;
+  // Refused as the system refuses it: the target held, or the image gone.
+  vx::Status replace(const std::string& from, const std::string& to) override {
+    if (fails(Step::Replace))
+      return vx::windowsFailure(to, ERROR_SHARING_VIOLATION);
+    if (!files.contains(from))
+      return vx::windowsFailure(to, ERROR_FILE_NOT_FOUND);
     files[to] = files[from];
     files.erase(from);
-    return true;
+    return vx::Status::success();
   }
   bool rename(const std::string& from, const std::string& to) override {
     Step step = from == kTarget ? Step::Retire : from == kFresh ? Step::PlaceNew : Step::PutBack;
@@ -174,9 +177,14 @@ TEST_CASE("after the moves the executable's name holds one complete executable")
       files[kFresh] = "new";
     ScriptedSteps steps(c.failures, files);
 
-    bool moved = vx::moveIntoPlace(kFresh, kTarget, steps);
+    vx::Status moved = vx::moveIntoPlace(kFresh, kTarget, steps);
 
-    CHECK(moved == c.moved);
+    CHECK(moved.ok() == c.moved);
+    // A failure names the target, with the code of the last refusal.
+    if (!moved.ok()) {
+      CHECK(moved.message().starts_with(kTarget + ": "));
+      CHECK(moved.codeKind() == vx::CodeKind::WindowsError);
+    }
     std::string executable = steps.files.contains(kTarget) ? steps.files[kTarget] : "";
     CHECK(executable == c.executable);
     CHECK(steps.files.contains(kFresh) == c.freshLeft);

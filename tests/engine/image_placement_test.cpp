@@ -42,7 +42,7 @@ TEST_CASE("an executable not in use is replaced at once") {
   CleanProfile profile;
   Target t = preparedTarget(profile);
   writeFile(t.exe, "the old version");
-  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).status.ok());
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).ok());
   CHECK(readFile(t.exe) == carriedImageText());
   CHECK(entriesStartingWith(t.folder, "VANTORIX.exe.old-").empty());
   CHECK_FALSE(exists(t.exe + ".neu"));
@@ -60,7 +60,7 @@ TEST_CASE("an executable in use under another name is retired and then replaced"
   REQUIRE(running.running());
 
   auto start = std::chrono::steady_clock::now();
-  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).status.ok());
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).ok());
   auto elapsed = std::chrono::steady_clock::now() - start;
 
   // Retiring starts only after the third failed attempt: three pauses of
@@ -86,8 +86,8 @@ TEST_CASE("an executable a scanner holds open with delete sharing is replaced") 
                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                                  nullptr));
   REQUIRE(scanner);
-  InstallResult result = install(InstallOptions{t.folder, false, false, false}, testContext());
-  REQUIRE(result.status.ok());
+  InstallOutcome result = install(InstallOptions{t.folder, false, false, false}, testContext());
+  REQUIRE(result.ok());
   CHECK(readFile(t.exe) == carriedImageText());
   CHECK_FALSE(exists(t.exe + ".neu"));
   scanner.reset();
@@ -105,18 +105,22 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   REQUIRE(lock);
 
   auto start = std::chrono::steady_clock::now();
-  InstallResult result =
+  InstallOutcome result =
       install(InstallOptions{t.folder, false, false, false}, testContext(recorder));
   auto elapsed = std::chrono::steady_clock::now() - start;
 
-  REQUIRE_FALSE(result.status.ok());
-  CHECK(result.status.message() ==
+  REQUIRE_FALSE(result.ok());
+  CHECK(result.failure().ending == InstallEnding::OldVersionLocked);
+  CHECK(result.failure().status.message() ==
         "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
+  // What support reads: the code of the last refused move, the lock's.
+  CHECK(result.failure().status.codeKind() == CodeKind::WindowsError);
+  CHECK(result.failure().status.code() == ERROR_ACCESS_DENIED);
   // Ten pauses of 400 ms after the image was written (the test's context
   // makes no pause after a stage).
   CHECK(elapsed >= std::chrono::milliseconds(10 * 400));
   CHECK_FALSE(exists(t.exe + ".neu"));
-  CHECK(result.executable.empty());
+  CHECK_FALSE(result.ok());
   lock.reset();
   CHECK(readFile(t.exe) == "locked version");
   CHECK(recorder.named("progress").back().payload["pct"] == 30);
@@ -172,11 +176,11 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
       });
     }
 
-    bool moved = moveIntoPlace(newImage, exe);
+    Status moved = moveIntoPlace(newImage, exe);
     if (scanner.joinable())
       scanner.join();
 
-    CHECK_FALSE(moved);
+    CHECK_FALSE(moved.ok());
     if (c.source == Source::RemovedOnceRetired)
       CHECK(removed);
     CHECK(entriesStartingWith(folder, "VANTORIX.exe.old-").empty());
@@ -198,7 +202,7 @@ TEST_CASE("a hard link left under the new image's name is replaced, never writte
   writeFile(elsewhere, "another account's bytes");
   REQUIRE(CreateHardLinkW(toWide(t.exe + ".neu").c_str(), toWide(elsewhere).c_str(), nullptr));
 
-  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).status.ok());
+  REQUIRE(install(InstallOptions{t.folder, false, false, false}, testContext()).ok());
   CHECK(readFile(elsewhere) == "another account's bytes");
   CHECK(readFile(t.exe) == carriedImageText());
   FileHandle exe(
@@ -284,7 +288,7 @@ TEST_CASE("every move of the new image asks to be written through to the disk") 
       }
       return MoveFileExW(from, to, flags);
     };
-    REQUIRE(moveIntoPlace(newImage, exe, move));
+    REQUIRE(moveIntoPlace(newImage, exe, move).ok());
     CHECK(readFile(exe) == "the new image");
     REQUIRE(moves.size() == static_cast<size_t>(c.refusedReplaces + 1 + (c.refusedReplaces >= 3)));
     for (const Move& m : moves) {

@@ -74,8 +74,7 @@ TEST_CASE("images packed by the build install byte for byte, sized by their carr
     CarriedForTest carried(image.packed);
     std::string folder = profile.temp() / "VANTORIX";
 
-    REQUIRE(
-        install(InstallOptions{folder, false, false, false}, testContext(recorder)).status.ok());
+    REQUIRE(install(InstallOptions{folder, false, false, false}, testContext(recorder)).ok());
 
     std::string exe = folder + "\\VANTORIX.exe";
     CHECK(fileSize(exe) == static_cast<long long>(c.size));
@@ -152,11 +151,11 @@ TEST_CASE(
         writeFile(exe, "the earlier version");
       }
 
-      InstallResult result =
+      InstallOutcome result =
           install(InstallOptions{folder, false, false, false}, testContext(recorder));
 
-      REQUIRE_FALSE(result.status.ok());
-      CHECK(result.status.message() == kDamaged);
+      REQUIRE_FALSE(result.ok());
+      CHECK(result.failure().status.message() == kDamaged);
       CHECK(recorder.named("progress").back().payload["pct"] == 30);
       CHECK_FALSE(exists(exe + ".neu"));
       if (earlier)
@@ -164,7 +163,7 @@ TEST_CASE(
       else
         CHECK_FALSE(exists(exe));
       CHECK(entriesOf(folder).size() == (earlier ? 1u : 0u));
-      CHECK(result.executable.empty());
+      CHECK_FALSE(result.ok());
       CHECK_FALSE(keyExists(uninstallKey()));
     }
   }
@@ -211,10 +210,10 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     std::string blocked = profile.temp() / "a file";
     writeFile(blocked, "");
     REQUIRE_FALSE(
-        install(InstallOptions{blocked + "\\VANTORIX", false, false, false}, context).status.ok());
+        install(InstallOptions{blocked + "\\VANTORIX", false, false, false}, context).ok());
     std::string folder = profile.temp() / "VANTORIX";
 
-    REQUIRE(install(InstallOptions{folder, false, false, false}, context).status.ok());
+    REQUIRE(install(InstallOptions{folder, false, false, false}, context).ok());
 
     CHECK(readFile(folder + "\\VANTORIX.exe") == image.raw);
   }
@@ -230,7 +229,7 @@ TEST_CASE(
     int decodes;  // how often the image was unpacked over both runs
   };
   const Case cases[] = {
-      {"missing memory", Status::failure(systemMessage(ERROR_NOT_ENOUGH_MEMORY)), true, 2},
+      {"missing memory", missingMemory(), true, 2},
       {"damage", Status::failure("Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter."),
        false, 1},
   };
@@ -241,26 +240,31 @@ TEST_CASE(
     int decodes = 0;
     // The first unpacking fails as the case says; any later one is the real one.
     auto image = std::make_shared<ImageUnpacking>(
-        testImage(), [&](const PackedBytes& carried, std::vector<std::byte>& bytes) {
-          return ++decodes == 1 ? c.firstFailure : decodePacked(carried, bytes);
+        testImage(), [&](const PackedBytes& carried) -> Result<std::vector<std::byte>> {
+          if (++decodes == 1)
+            return c.firstFailure;
+          return decodePacked(carried);
         });
     InstallContext context = testContext(recorder);
     context.image = image;
     const std::string folder = profile.temp() / "VANTORIX";
 
-    InstallResult first = install(InstallOptions{folder, false, false, false}, context);
-    CHECK_FALSE(first.status.ok());
-    CHECK(first.status.message() ==
+    InstallOutcome first = install(InstallOptions{folder, false, false, false}, context);
+    CHECK_FALSE(first.ok());
+    CHECK(first.failure().status.message() ==
           "VANTORIX.exe lässt sich nicht schreiben: " + c.firstFailure.message());
+    // Support reads why the image was not written: memory's code, or none
+    // for damage, which is a rule of ours.
+    CHECK(first.failure().status.code() == c.firstFailure.code());
     CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
 
     // The page's retry.
-    InstallResult retry = install(InstallOptions{folder, false, false, false}, context);
-    CHECK(retry.status.ok() == c.retrySucceeds);
+    InstallOutcome retry = install(InstallOptions{folder, false, false, false}, context);
+    CHECK(retry.ok() == c.retrySucceeds);
     if (c.retrySucceeds)
       CHECK(readFile(folder + "\\VANTORIX.exe") == carriedImageText());
     else
-      CHECK(retry.status.message() == first.status.message());
+      CHECK(retry.failure().status.message() == first.failure().status.message());
     CHECK(decodes == c.decodes);
   }
 }

@@ -135,6 +135,7 @@ struct Ending {
   bool autostart;                       // the user's choice; both shortcuts are always chosen
   std::function<void(Scene&)> arrange;  // what stands in the way
   int stage;                            // the last stage announced
+  InstallEnding ending;                 // how the installation names it
   std::function<std::string(const Scene&)> message;  // none for success
   CodeKind kind;
   DWORD code;
@@ -145,8 +146,8 @@ struct Ending {
 
 TEST_CASE("every way an installation ends, with its stage, message, code and what is left") {
   const Ending endings[] = {
-      {"success over an earlier installation", false, [](Scene&) {}, 100, nullptr, CodeKind::None,
-       0,
+      {"success over an earlier installation", false, [](Scene&) {}, 100, InstallEnding::Installed,
+       nullptr, CodeKind::None, 0,
        [](const Scene& s) {
          installedCompletely(s);
          CHECK_FALSE(exists(s.exe + ".neu"));
@@ -159,7 +160,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          REQUIRE(squatter);
          s.keep(new Handle(squatter));
        },
-       100, nullptr, CodeKind::None, 0,
+       100, InstallEnding::Installed, nullptr, CodeKind::None, 0,
        [](const Scene& s) {
          installedCompletely(s);
          CHECK_FALSE(exists(s.exe + ".neu"));
@@ -169,7 +170,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          removeTree(s.folder);
          writeFile(s.folder, "a file, not a folder");
        },
-       15,
+       15, InstallEnding::FolderNotMade,
        [](const Scene& s) {
          return "Ordner " + s.folder + " lässt sich nicht anlegen: " + s.folder + ": " +
                 systemMessage(ERROR_ALREADY_EXISTS);
@@ -187,7 +188,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          REQUIRE(holder != INVALID_HANDLE_VALUE);
          s.keep(new FileHandle(holder));
        },
-       30,
+       30, InstallEnding::ExecutableNotWritten,
        [](const Scene& s) {
          return "VANTORIX.exe lässt sich nicht schreiben: " + s.exe +
                 ".neu: " + systemMessage(ERROR_FILE_EXISTS);
@@ -199,6 +200,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
        }},
       {"an uninstall entry the user may not change ends at the registering stage", true,
        [](Scene& s) { s.keep(new ReadOnlyKey(uninstallKey())); }, 55,
+       InstallEnding::UninstallEntryFailed,
        [](const Scene&) {
          return "Windows-Eintrag fehlgeschlagen: HKEY_CURRENT_USER\\" + uninstallKey() + ": " +
                 systemMessage(ERROR_ACCESS_DENIED);
@@ -215,7 +217,7 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
          setText(runKey(), "VANTORIX", "\"C:\\elsewhere\\VANTORIX.exe\"");
          s.keep(new ReadOnlyKey(runKey()));
        },
-       100, nullptr, CodeKind::None, 0,
+       100, InstallEnding::Installed, nullptr, CodeKind::None, 0,
        [](const Scene& s) {
          installedCompletely(s);
          CHECK(readValue(runKey(), "VANTORIX").text == "\"C:\\elsewhere\\VANTORIX.exe\"");
@@ -229,16 +231,19 @@ TEST_CASE("every way an installation ends, with its stage, message, code and wha
     Scene scene;
     ending.arrange(scene);
 
-    InstallResult result = install(InstallOptions{scene.folder, true, true, ending.autostart},
-                                   testContext(scene.recorder));
+    InstallOutcome result = install(InstallOptions{scene.folder, true, true, ending.autostart},
+                                    testContext(scene.recorder));
 
     CHECK(scene.recorder.named("progress").back().payload["pct"] == ending.stage);
-    CHECK(result.status.ok() == !ending.message);
+    CHECK(result.ok() == !ending.message);
+    CHECK(endingOf(result) == ending.ending);
+    const Status status = result.ok() ? Status::success() : result.failure().status;
     if (ending.message)
-      CHECK(result.status.message() == ending.message(scene));
-    CHECK(result.status.codeKind() == ending.kind);
-    CHECK(result.status.code() == ending.code);
-    CHECK(result.executable == (ending.message ? "" : scene.exe));
+      CHECK(status.message() == ending.message(scene));
+    CHECK(status.codeKind() == ending.kind);
+    CHECK(status.code() == ending.code);
+    if (result.ok())
+      CHECK(result.value() == scene.exe);
     // Checks and warnings only on a run that gets that far.
     CHECK(scene.recorder.named("checks").size() == (ending.message ? 0u : 1u));
     ending.left(scene);

@@ -46,9 +46,9 @@ TEST_CASE("an installation waits at its first stage while another process instal
   other.kill();
   REQUIRE_FALSE(other.running());
   REQUIRE(installing.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
-  InstallResult result = installing.get();
-  CHECK(result.status.ok());
+  InstallOutcome result = installing.get();
+  CHECK(result.ok());
   CHECK(recorder.named("progress").size() == 7);
   CHECK(readFile(folder + "\\VANTORIX.exe") == carriedImageText());
-  CHECK(result.executable == folder + "\\VANTORIX.exe");
+  CHECK(result.value() == folder + "\\VANTORIX.exe");
 }

@@ -62,10 +62,10 @@ TEST_CASE("a relative target folder becomes a full path; a full one stays as giv
   };
   for (const Case& c : cases) {
     INFO(c.dir);
-    vx::InstallTarget target = vx::normaliseTarget(c.dir);
-    REQUIRE(vx::resolveTarget(target).ok());
-    CHECK(target.folder == c.folder);
-    CHECK(target.formerFolder == c.former);
+    vx::Result<vx::InstallTarget> target = vx::resolveTarget(vx::normaliseTarget(c.dir));
+    REQUIRE(target.ok());
+    CHECK(target->folder == c.folder);
+    CHECK(target->formerFolder == c.former);
   }
 }
 

@@ -64,11 +64,11 @@ TEST_CASE("the folder given decides where VANTORIX goes") {
   };
   for (const Case& c : cases) {
     INFO(c.dir);
-    InstallResult result =
+    InstallOutcome result =
         install(InstallOptions{c.dir, false, false, false}, testContext(recorder));
-    REQUIRE(result.status.ok());
+    REQUIRE(result.ok());
     CHECK(readValue(uninstallKey(), "InstallLocation").text == c.folder);
-    CHECK(result.executable == c.folder + "\\VANTORIX.exe");
+    CHECK(result.value() == c.folder + "\\VANTORIX.exe");
     CHECK(exists(c.folder + "\\VANTORIX.exe"));
   }
 }
@@ -88,9 +88,10 @@ TEST_CASE("a former CELDRIK folder is replaced by its sibling and cleaned") {
   SUBCASE("typed with a trailing separator") {
     typed = former + "\\";
   }
-  InstallResult result = install(InstallOptions{typed, false, false, false}, testContext(recorder));
-  REQUIRE(result.status.ok());
-  CHECK(result.executable == profile.temp() / "VANTORIX\\VANTORIX.exe");
+  InstallOutcome result =
+      install(InstallOptions{typed, false, false, false}, testContext(recorder));
+  REQUIRE(result.ok());
+  CHECK(result.value() == profile.temp() / "VANTORIX\\VANTORIX.exe");
   CHECK(exists(profile.temp() / "VANTORIX\\VANTORIX.exe"));
   CHECK_FALSE(exists(former));
 }
@@ -99,15 +100,15 @@ TEST_CASE("a file where the folder should be ends the run at the folder stage") 
   CleanProfile profile;
   EventRecorder recorder;
   writeFile(profile.temp() / "Apps", "a file, not a folder");
-  InstallResult result =
+  InstallOutcome result =
       install(InstallOptions{profile.temp() / "Apps", false, false, false}, testContext(recorder));
-  REQUIRE_FALSE(result.status.ok());
+  REQUIRE_FALSE(result.ok());
   std::string prefix =
       "Ordner " + profile.temp() / "Apps\\VANTORIX" + " lässt sich nicht anlegen: ";
-  CHECK(result.status.message().starts_with(prefix));
-  CHECK(result.status.message().size() > prefix.size());
+  CHECK(result.failure().status.message().starts_with(prefix));
+  CHECK(result.failure().status.message().size() > prefix.size());
   CHECK(recorder.named("progress").back().payload["pct"] == 15);
-  CHECK(result.executable.empty());
+  CHECK_FALSE(result.ok());
 }
 
 TEST_CASE("a target inside the browser's data folder, which start-up deletes, is refused") {
@@ -138,14 +139,14 @@ TEST_CASE("a target inside the browser's data folder, which start-up deletes, is
   for (const Case& c : cases) {
     INFO(c.dir);
     EventRecorder recorder;
-    InstallResult result = install(InstallOptions{c.dir, true, true, true}, testContext(recorder));
-    REQUIRE_FALSE(result.status.ok());
-    CHECK(result.status.message() ==
+    InstallOutcome result = install(InstallOptions{c.dir, true, true, true}, testContext(recorder));
+    REQUIRE_FALSE(result.ok());
+    CHECK(result.failure().status.message() ==
           "Ordner " + c.folder +
               " lässt sich nicht anlegen: Er liegt im Ordner der Browserdaten des Setups, der beim "
               "Schließen gelöscht wird");
     CHECK(recorder.named("progress").back().payload["pct"] == 15);
-    CHECK(result.executable.empty());
+    CHECK_FALSE(result.ok());
     CHECK_FALSE(keyExists(uninstallKey()));
   }
   CHECK(entriesOf(data) == std::vector<std::string>{"EBWebView"});
@@ -159,12 +160,12 @@ TEST_CASE("an image that cannot be written ends the run at the copy stage") {
   // A folder with content under the name can be neither replaced nor opened as a file.
   makeDirectory(folder + "\\VANTORIX.exe.neu");
   writeFile(folder + "\\VANTORIX.exe.neu\\keep.txt", "kept");
-  InstallResult result =
+  InstallOutcome result =
       install(InstallOptions{folder, false, false, false}, testContext(recorder));
-  REQUIRE_FALSE(result.status.ok());
+  REQUIRE_FALSE(result.ok());
   const std::string prefix = "VANTORIX.exe lässt sich nicht schreiben: ";
-  CHECK(result.status.message().starts_with(prefix));
-  CHECK(result.status.message().size() > prefix.size());
+  CHECK(result.failure().status.message().starts_with(prefix));
+  CHECK(result.failure().status.message().size() > prefix.size());
   CHECK(recorder.named("progress").back().payload["pct"] == 30);
   CHECK_FALSE(exists(folder + "\\VANTORIX.exe"));
 }
@@ -179,11 +180,12 @@ TEST_CASE("a relative folder is installed and recorded under its full path") {
   const std::string folder = profile.temp() / "Downloads\\Apps\\VANTORIX";
   const std::string exe = folder + "\\VANTORIX.exe";
 
-  InstallResult result = install(InstallOptions{" Apps ", true, true, true}, testContext(recorder));
-  REQUIRE(result.status.ok());
+  InstallOutcome result =
+      install(InstallOptions{" Apps ", true, true, true}, testContext(recorder));
+  REQUIRE(result.ok());
 
   CHECK(readFile(exe) == carriedImageText());
-  CHECK(result.executable == exe);
+  CHECK(result.value() == exe);
   checkRegistryValues(
       uninstallKey(),
       expectedUninstallEntry({.exe = exe,
@@ -256,13 +258,13 @@ TEST_CASE(
     std::shared_ptr<void> planted = c.arrange();
     std::vector<std::string> before = entriesOf(parentPath(c.folder));
 
-    InstallResult result = install(InstallOptions{c.dir, true, true, true}, testContext(recorder));
+    InstallOutcome result = install(InstallOptions{c.dir, true, true, true}, testContext(recorder));
 
-    CHECK_FALSE(result.status.ok());
-    CHECK(result.status.message() ==
+    CHECK_FALSE(result.ok());
+    CHECK(result.failure().status.message() ==
           "Ordner " + c.folder + " lässt sich nicht anlegen: " + c.reason);
     CHECK(recorder.named("progress").back().payload["pct"] == 15);
-    CHECK(result.executable.empty());
+    CHECK_FALSE(result.ok());
     CHECK_FALSE(keyExists(uninstallKey()));
     CHECK_FALSE(autostartValue("VANTORIX"));
     CHECK_FALSE(exists(profile.programsLink()));
@@ -283,9 +285,9 @@ TEST_CASE(
   EventRecorder recorder;
   ScratchDriveD drive;
   makeDirectory("D:\\Apps");
-  InstallResult result =
+  InstallOutcome result =
       install(InstallOptions{"D:\\Apps\\Games\\Tools", false, false, false}, testContext(recorder));
-  REQUIRE_MESSAGE(result.status.ok(), result.status.message());
+  REQUIRE_MESSAGE(result.ok(), (result.ok() ? "" : result.failure().status.message()));
   const std::string everyone = "S-1-1-0";
   for (const char* made :
        {"D:\\Apps\\Games", "D:\\Apps\\Games\\Tools", "D:\\Apps\\Games\\Tools\\VANTORIX"}) {

@@ -7,8 +7,10 @@
 
 #include "common/handles.h"
 #include "common/product.h"
+#include "common/registry_writer.h"
 #include "common/text.h"
 #include "engine/install.h"
+#include "engine/uninstall_entry.h"
 #include "support/fixtures/child_process.h"
 #include "support/fixtures/expected_checklist.h"
 #include "support/fixtures/expected_keys.h"
@@ -43,8 +45,8 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   std::string folder = profile.temp() / "Apps";
   std::string exe = folder + "\\VANTORIX\\VANTORIX.exe";
 
-  InstallResult result = install(options(folder, true, true, true), testContext(recorder));
-  REQUIRE(result.status.ok());
+  InstallOutcome result = install(options(folder, true, true, true), testContext(recorder));
+  REQUIRE(result.ok());
 
   std::vector<std::string> order;
   for (const RecordedEvent& e : recorder.events())
@@ -67,7 +69,7 @@ TEST_CASE("a successful installation reports its stages, its checklist and its p
   CHECK(checks == expectedChecks());
 
   CHECK(readFile(exe) == carriedImageText());
-  CHECK(result.executable == exe);
+  CHECK(result.value() == exe);
   CHECK(isShellLink(profile.programsLink()));
   CHECK(isShellLink(profile.desktopLink()));
   CHECK_FALSE(exists(exe + ".neu"));
@@ -83,7 +85,7 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
   std::string folder = profile.temp() / "VANTORIX";
   std::string exe = folder + "\\VANTORIX.exe";
 
-  REQUIRE(install(options(folder, false, false, false), testContext(recorder)).status.ok());
+  REQUIRE(install(options(folder, false, false, false), testContext(recorder)).ok());
   useImage(patternImage(5 * 1024 + 321));
 
   auto expected = expectedUninstallEntry({.exe = exe,
@@ -93,4 +95,25 @@ TEST_CASE("the uninstall entry gets its twelve values and keeps foreign ones") {
                                           .kib = 8798});
   expected.push_back({"Comments", REG_SZ, "left by an earlier version", 0});
   checkRegistryValues(uninstallKey(), expected);
+}
+
+TEST_CASE("a value the registry refuses leaves the entry's other values written") {
+  CleanProfile profile;
+  const std::string exe = R"(D:\Apps\VANTORIX\VANTORIX.exe)";
+  std::vector<EntryValue> values =
+      uninstallEntryValues(exe, R"(D:\Apps\VANTORIX)", 9009152, "20261217");
+  // Longer than any value name the registry takes, between the others.
+  values.insert(values.begin() + 3, EntryValue{std::string(20000, 'x'), REG_SZ, "refused"});
+
+  CHECK(writeUninstallEntry(values).ok());
+  Result<RegistryWriter> entry =
+      RegistryWriter::open(HKEY_CURRENT_USER, uninstallKey(), KEY_SET_VALUE);
+  REQUIRE(entry.ok());
+  CHECK_FALSE(entry->writeText(values[3].name, "refused").ok());  // refused indeed
+
+  checkRegistryValues(uninstallKey(), expectedUninstallEntry({.exe = exe,
+                                                              .folder = R"(D:\Apps\VANTORIX)",
+                                                              .site = std::string(kWebsite),
+                                                              .date = "20261217",
+                                                              .kib = 8798}));
 }

@@ -37,6 +37,12 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
+// The system's answer to a call on `folder`, in the form the system's own
+// security gives it.
+Status answered(const std::string& folder, DWORD answer) {
+  return answer == ERROR_SUCCESS ? Status::success() : windowsFailure(folder, answer);
+}
+
 // Records every call that would change a folder's security; folders it is
 // asked to create are made for real, plainly, so the file system shows them.
 class RecordingSecurity : public FolderSecurity {
@@ -50,31 +56,29 @@ class RecordingSecurity : public FolderSecurity {
   std::optional<DWORD> volumeFlags(const std::string&) const override { return volume; }
   bool remote = false;
   bool isRemote(const std::string&) const override { return remote; }
-  DWORD currentUserSid(std::string& sid) const override {
-    sid = kUser;
-    return ERROR_SUCCESS;
-  }
-  DWORD createWithList(const std::string& folder, const AccessList& list) const override {
+  Result<std::string> currentUserSid() const override { return std::string(kUser); }
+  Status createWithList(const std::string& folder, const AccessList& list) const override {
     calls.push_back({"create", folder, 0});
     lists.push_back(list);
     if (createAnswer == ERROR_SUCCESS)
       makeDirectory(folder);
-    return createAnswer;
+    return answered(folder, createAnswer);
   }
-  DWORD applyList(const std::string& folder, SECURITY_INFORMATION what,
-                  const AccessList& list) const override {
+  Status applyList(const std::string& folder, SECURITY_INFORMATION what,
+                   const AccessList& list) const override {
     calls.push_back({"apply", folder, what});
     lists.push_back(list);
-    return applyAnswer;
+    return answered(folder, applyAnswer);
   }
   // Owners as data: what the folder and its content would report.
   std::vector<std::string> owners{std::string(kUser)};
   DWORD ownersAnswer = ERROR_SUCCESS;
   mutable int ownerSurveys = 0;
-  DWORD ownersWithin(const std::string&, std::vector<std::string>& found) const override {
+  Result<std::vector<std::string>> ownersWithin(const std::string& folder) const override {
     ++ownerSurveys;
-    found = owners;
-    return ownersAnswer;
+    if (ownersAnswer != ERROR_SUCCESS)
+      return answered(folder, ownersAnswer);
+    return owners;
   }
 };
 
@@ -96,7 +100,7 @@ TEST_CASE(
 
 TEST_CASE("the list as the system takes it: allowing entries in order, passed on, protected") {
   SystemAccessList built(privateFolderList(kUser));
-  REQUIRE(built.error() == ERROR_SUCCESS);
+  REQUIRE(built.made().ok());
   BOOL present = FALSE;
   BOOL defaulted = TRUE;
   PACL acl = nullptr;
@@ -128,7 +132,8 @@ TEST_CASE("the list as the system takes it: allowing entries in order, passed on
 
 TEST_CASE("a list naming what is no SID is not built") {
   SystemAccessList built({{{"S-1-5-nonsense", kFullControl, kFilesAndFolders}}, true});
-  CHECK(built.error() != ERROR_SUCCESS);
+  CHECK_FALSE(built.made().ok());
+  CHECK(built.made().codeKind() == CodeKind::WindowsError);
 }
 
 TEST_CASE(
@@ -178,13 +183,13 @@ TEST_CASE(
   const std::string folder = dir / "Apps\\VANTORIX";
   struct Refusing : RecordingSecurity {
     DWORD answer = ERROR_ACCESS_DENIED;
-    DWORD createWithList(const std::string& f, const AccessList& l) const override {
+    Status createWithList(const std::string& f, const AccessList& l) const override {
       if (f != apps_)
         return RecordingSecurity::createWithList(f, l);
       calls.push_back({"create", f, 0});
       if (answer == ERROR_ALREADY_EXISTS)
         makeDirectory(f);
-      return answer;
+      return answered(f, answer);
     }
     std::string apps_;
   };
@@ -211,11 +216,11 @@ TEST_CASE("a folder made by another process in the same moment is taken as an ex
   const std::string folder = dir / "VANTORIX";
   // The folder appears between the look and the creation.
   struct Racing : RecordingSecurity {
-    DWORD createWithList(const std::string& f, const AccessList& l) const override {
+    Status createWithList(const std::string& f, const AccessList& l) const override {
       calls.push_back({"create", f, 0});
       lists.push_back(l);
       makeDirectory(f);
-      return ERROR_ALREADY_EXISTS;
+      return answered(f, ERROR_ALREADY_EXISTS);
     }
   };
   struct Case {
@@ -251,11 +256,13 @@ TEST_CASE("a folder whose list cannot be set is refused, and nothing else is don
   const std::string folder = dir / "VANTORIX";
   makeDirectory(folder);
   RecordingSecurity security;
-  SUBCASE("another account's folder: access denied") {
+  SUBCASE("another account's folder: access denied, which support still reads") {
     security.applyAnswer = ERROR_ACCESS_DENIED;
     Status made = makePrivateFolder(folder, security);
     CHECK_FALSE(made.ok());
     CHECK(made.message() == kAnotherAccount);
+    CHECK(made.codeKind() == CodeKind::WindowsError);
+    CHECK(made.code() == ERROR_ACCESS_DENIED);
   }
   SUBCASE("any other failure names the folder and the system's reason") {
     security.applyAnswer = ERROR_NOT_SUPPORTED;
@@ -354,9 +361,9 @@ TEST_CASE("the system's own calls accept the list for a new and an existing fold
     REQUIRE_MESSAGE(made.ok(), made.message());
     CHECK(isDirectory(folder));
   }
-  std::string sid;
-  REQUIRE(systemFolderSecurity().currentUserSid(sid) == ERROR_SUCCESS);
-  CHECK(sid.starts_with("S-1-5-"));
+  Result<std::string> sid = systemFolderSecurity().currentUserSid();
+  REQUIRE(sid.ok());
+  CHECK(sid->starts_with("S-1-5-"));
   CHECK_FALSE(systemFolderSecurity().isRemote(folder));
 }
 
@@ -396,30 +403,36 @@ TEST_CASE(
     std::vector<std::string> owners;  // the folder's first, then its content's
     DWORD answer;
     std::string message;  // empty: taken, and its list replaced
+    DWORD code;           // kept with the message: the refused call's, none for a rule of ours
   };
   const std::string user(kUser);
   const Case cases[] = {
-      {"all the user's", {user, user, user}, ERROR_SUCCESS, ""},
+      {"all the user's", {user, user, user}, ERROR_SUCCESS, "", 0},
       {"the user's with the system's and an administrator's",
        {user, "S-1-5-18", "S-1-5-32-544"},
        ERROR_SUCCESS,
-       ""},
+       "",
+       0},
       {"the folder another account's",
        {std::string(kAnotherUser), user},
        ERROR_SUCCESS,
-       kHoldsOthers},
+       kHoldsOthers,
+       0},
       {"the user's folder with another account's DLL in it",
        {user, user, std::string(kAnotherUser)},
        ERROR_SUCCESS,
-       kHoldsOthers},
+       kHoldsOthers,
+       0},
       {"something in it whose owner the user may not read",
        {user},
        ERROR_ACCESS_DENIED,
-       kHoldsOthers},
+       kHoldsOthers,
+       ERROR_ACCESS_DENIED},
       {"the owners unreadable for another reason",
        {user},
        ERROR_SHARING_VIOLATION,
-       folder + ": " + systemMessage(ERROR_SHARING_VIOLATION)},
+       folder + ": " + systemMessage(ERROR_SHARING_VIOLATION),
+       ERROR_SHARING_VIOLATION},
   };
   for (const Case& c : cases) {
     INFO(std::string(c.what));
@@ -434,6 +447,7 @@ TEST_CASE(
     } else {
       CHECK_FALSE(made.ok());
       CHECK(made.message() == c.message);
+      CHECK(made.code() == c.code);
       CHECK(security.calls.empty());
     }
   }
@@ -495,8 +509,9 @@ TEST_CASE("the system names the owner of every entry inside, and follows no link
   giveToAnotherAccount(outside);
   PlantedLink link(folder + "\\linked", outside);
 
-  std::vector<std::string> owners;
-  REQUIRE(systemFolderSecurity().ownersWithin(folder, owners) == ERROR_SUCCESS);
+  Result<std::vector<std::string>> surveyed = systemFolderSecurity().ownersWithin(folder);
+  REQUIRE(surveyed.ok());
+  const std::vector<std::string>& owners = surveyed.value();
   // The folder, VANTORIX.exe, plugins, deep, helper.dll and the link: six
   // entries, the link once for itself (which Wine reads as its target's).
   CHECK(owners.size() == 6);

@@ -108,8 +108,7 @@ TEST_CASE("a failing shortcut is a warning and the installation goes on") {
     CleanProfile profile;
     EventRecorder recorder;
     ScopedVariable failing(c.variable, c.value);
-    REQUIRE(
-        install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
+    REQUIRE(install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).ok());
 
     auto warnings = recorder.named("warn");
     REQUIRE(warnings.size() == 1);
@@ -128,8 +127,7 @@ TEST_CASE("a shortcut that was not chosen is left alone") {
   CleanProfile profile;
   EventRecorder recorder;
   writeFile(profile.desktopLink(), "an earlier shortcut");
-  REQUIRE(
-      install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).status.ok());
+  REQUIRE(install({profile.temp() / "Apps", false, true, false}, testContext(recorder)).ok());
   CHECK(readFile(profile.desktopLink()) == "an earlier shortcut");
   auto checks = recorder.named("checks").at(0).payload;
   for (const auto& item : checks)
@@ -159,10 +157,10 @@ TEST_CASE("a shortcut that cannot be renewed warns, and its folder keeps the for
     writeFile(profile.programsLink("CELDRIK.lnk"), "former");
     writeFile(profile.desktopLink("CELDRIK.lnk"), "former");
 
-    InstallResult result = install({profile.temp() / "Apps", false, true, false},
-                                   testContext(recorder), std::chrono::seconds(2));
+    InstallOutcome result = install({profile.temp() / "Apps", false, true, false},
+                                    testContext(recorder), std::chrono::seconds(2));
 
-    REQUIRE(result.status.ok());
+    REQUIRE(result.ok());
     std::vector<std::string> warnings;
     for (const RecordedEvent& e : recorder.named("warn"))
       warnings.push_back(e.payload.get<std::string>());

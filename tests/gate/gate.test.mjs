@@ -206,6 +206,18 @@ test("a bootstrap that fails in any way ends in the failure box and Microsoft's 
       reason: /MicrosoftEdgeWebview2Setup\.exe: .+/,
     },
     {
+      // Nothing takes the name from a folder with content: the download is
+      // never written, and the failure keeps the system's code.
+      name: "the bootstrapper's name taken by a folder with content",
+      serve: serveBody(downloads.microsoft),
+      arrange: () => {
+        mkdirSync(join(bootstrapperPath(), "inside"), { recursive: true });
+        return () => rmSync(bootstrapperPath(), { recursive: true, force: true });
+      },
+      reason:
+        /^creating the bootstrapper: .+\\MicrosoftEdgeWebview2Setup\.exe: .+ \[Windows error 80\]$/,
+    },
+    {
       name: "Microsoft's bootstrapper succeeds but registers no runtime",
       serve: serveBody(downloads.microsoft),
       ran: true,
@@ -224,6 +236,8 @@ test("a bootstrap that fails in any way ends in the failure box and Microsoft's 
       browser.forget();
       const server = c.serve ? await startHttpsServer(serverCertificate, c.serve, PORT) : null;
       t.after(() => server?.close());
+      const tidy = c.arrange?.();
+      if (tidy) t.after(tidy);
       const { record, env } = bootstrapperEnvironment(
         "failed",
         c.exit ? { VX_FAKE_BOOTSTRAPPER_EXIT: c.exit } : {},
@@ -247,7 +261,8 @@ test("a bootstrap that fails in any way ends in the failure box and Microsoft's 
         runs.map((r) => r.arguments),
         c.ran ? [["/silent", "/install"]] : [],
       );
-      assert.equal(existsSync(bootstrapperPath()), false, "no file left");
+      // What stood in the way stays; nothing of the setup's is left.
+      assert.equal(existsSync(bootstrapperPath()), Boolean(tidy), "no file left");
       assert.equal(prefix.exists(`${folders.temp}VANTORIX-Setup-webview`), false);
     });
   }

@@ -288,12 +288,12 @@ TEST_CASE(
       variables.push_back(std::make_unique<ScopedVariable>(v.name, runtimes.resolve(v.value)));
     runtimes.probes().reset();
 
-    EnvironmentResult result = createEnvironment("C:\\data");
-    CHECK(result.status.ok() == (c.started != nullptr));
-    CHECK(static_cast<bool>(result.environment) == (c.started != nullptr));
+    Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+    CHECK(result.status().ok() == (c.started != nullptr));
+    CHECK((result.ok() && result.value()) == (c.started != nullptr));
     if (c.code != 0) {
-      CHECK(result.status.codeKind() == CodeKind::WindowsError);
-      CHECK(result.status.code() == c.code);
+      CHECK(result.status().codeKind() == CodeKind::WindowsError);
+      CHECK(result.status().code() == c.code);
     }
     for (const auto& [name, folder] : runtimes.all()) {
       INFO(name);

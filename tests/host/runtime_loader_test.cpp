@@ -133,10 +133,10 @@ TEST_CASE(
     registrations.add(kMachineNative, c.native.first, c.native.second);
     registrations.add(kUserWow, c.userWow.first, c.userWow.second);
     registrations.add(kUser, c.user.first, c.user.second);
-    BrowserDllLocation found = findBrowserDll();
-    CHECK(found.status.ok() == c.folder.has_value());
+    Result<BrowserDll> found = findBrowserDll();
+    CHECK(found.ok() == c.folder.has_value());
     if (c.folder)
-      CHECK(found.path == *c.folder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+      CHECK(found->path == *c.folder + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
   }
 }
 
@@ -153,9 +153,8 @@ TEST_CASE("the registered versions read per location, for the runtime gate as we
 TEST_CASE("without a registered runtime no environment is made") {
   RuntimeRegistrations registrations;
   ComApartment apartment(COINIT_APARTMENTTHREADED);
-  EnvironmentResult result = createEnvironment("C:\\data");
-  CHECK_FALSE(result.status.ok());
-  CHECK_FALSE(result.environment);
+  Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+  CHECK_FALSE(result.status().ok());
 }
 
 TEST_CASE("a registered folder without the browser DLL fails naming the DLL") {
@@ -163,11 +162,10 @@ TEST_CASE("a registered folder without the browser DLL fails naming the DLL") {
   RuntimeRegistrations registrations;
   registrations.add(kUser, "121.0.1", folder.path());
   ComApartment apartment(COINIT_APARTMENTTHREADED);
-  EnvironmentResult result = createEnvironment(folder / "data");
-  CHECK_FALSE(result.status.ok());
-  CHECK(result.status.message().find(
+  Result<BrowserEnvironment> result = createEnvironment(folder / "data");
+  CHECK_FALSE(result.status().ok());
+  CHECK(result.status().message().find(
             folder.path() + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll") != std::string::npos);
-  CHECK_FALSE(result.environment);
 }
 
 TEST_CASE("a data folder that is not a full path never reaches the runtime") {
@@ -177,9 +175,8 @@ TEST_CASE("a data folder that is not a full path never reaches the runtime") {
   for (const char* folder : {"", "VANTORIX-Setup-webview", "\\Temp\\VANTORIX-Setup-webview",
                              "C:Temp\\VANTORIX-Setup-webview"}) {
     INFO(std::string(folder));
-    EnvironmentResult result = createEnvironment(folder);
-    CHECK_FALSE(result.status.ok());
-    CHECK_FALSE(result.environment);
+    Result<BrowserEnvironment> result = createEnvironment(folder);
+    CHECK_FALSE(result.status().ok());
   }
   const bool probeLoaded = GetModuleHandleW(toWide(kProbeDll).c_str()) != nullptr;
   CHECK((!probeLoaded || probeRecord().calls == 0));
@@ -190,9 +187,9 @@ TEST_CASE("the loader calls the runtime as it expects and hands on its environme
   ScopedVariable behaviour("VX_PROBE_RUNTIME", std::nullopt);
   const std::string dataFolder = "C:\\Users\\Jürgen\\Temp\\VANTORIX-Setup-webview";
 
-  EnvironmentResult result = createEnvironment(dataFolder);
-  REQUIRE(result.status.ok());
-  REQUIRE(result.environment);
+  Result<BrowserEnvironment> result = createEnvironment(dataFolder);
+  REQUIRE(result.status().ok());
+  REQUIRE(result.value());
 
   ProbeRecord seen = probeRecord();
   CHECK(seen.calls == 1);
@@ -208,11 +205,11 @@ TEST_CASE("the loader calls the runtime as it expects and hands on its environme
   // The version comes from the probe's sibling DLL: loading the probe resolved
   // its dependency from its own folder.
   LPWSTR version = nullptr;
-  REQUIRE(result.environment->get_BrowserVersionString(&version) == S_OK);
+  REQUIRE(result.value()->get_BrowserVersionString(&version) == S_OK);
   CoTaskMem owned(version);
   CHECK(std::wstring(version) == kProbeVersion);
 
-  result.environment.reset();
+  result.value().reset();
   CHECK(GetModuleHandleW(toWide(kProbeDll).c_str()) != nullptr);  // never unloaded
 }
 
@@ -236,14 +233,14 @@ TEST_CASE("a refused call is tried once more, and only once; so is a failure the
     INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
-    EnvironmentResult result = createEnvironment("C:\\data");
-    CHECK(result.status.ok() == c.ok);
-    CHECK(static_cast<bool>(result.environment) == c.ok);
+    Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+    CHECK(result.status().ok() == c.ok);
+    CHECK((result.ok() && result.value()) == c.ok);
     CHECK(probeRecord().calls == c.calls);
     if (!c.ok) {
-      CHECK(result.status.codeKind() == vx::CodeKind::Hresult);
-      CHECK(result.status.code() == c.code);
-      CHECK(vx::describe(result.status).find(c.message) != std::string::npos);
+      CHECK(result.status().codeKind() == vx::CodeKind::Hresult);
+      CHECK(result.status().code() == c.code);
+      CHECK(vx::describe(result.status()).find(c.message) != std::string::npos);
     }
   }
 }
@@ -264,10 +261,9 @@ TEST_CASE("a report without an environment is a failure") {
     INFO(std::string(c.behaviour));
     ProbeInstalled probe;
     ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string(c.behaviour));
-    EnvironmentResult result = createEnvironment("C:\\data");
-    CHECK_FALSE(result.status.ok());
-    CHECK_FALSE(result.environment);
-    CHECK(vx::describe(result.status).find(c.message) != std::string::npos);
+    Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+    CHECK_FALSE(result.status().ok());
+    CHECK(vx::describe(result.status()).find(c.message) != std::string::npos);
     CHECK(probeRecord().calls == c.calls);
   }
 }
@@ -282,12 +278,12 @@ TEST_CASE("the second start reads the registration afresh and loads the runtime 
   ScopedVariable behaviour("VX_PROBE_RUNTIME", "report=failure-once move-to=" + after);
   ComApartment apartment(COINIT_APARTMENTTHREADED);
 
-  EnvironmentResult result = createEnvironment("C:\\data");
-  REQUIRE(result.status.ok());
-  CHECK(result.environment);
+  Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+  REQUIRE(result.status().ok());
+  CHECK(result.value());
   CHECK(runtimes.record(before).calls == 1);
   CHECK(runtimes.record(after).calls == 1);
-  result.environment.reset();
+  result.value().reset();
 }
 
 TEST_CASE("waiting for a runtime that never reports ends") {
@@ -295,14 +291,15 @@ TEST_CASE("waiting for a runtime that never reports ends") {
   ScopedVariable behaviour("VX_PROBE_RUNTIME", std::string("report=never"));
 
   SUBCASE("at the time limit") {
-    EnvironmentResult result = createEnvironment("C:\\data", std::chrono::milliseconds(300));
-    CHECK_FALSE(result.status.ok());
-    CHECK(result.status.message().find("in time") != std::string::npos);
+    Result<BrowserEnvironment> result =
+        createEnvironment("C:\\data", std::chrono::milliseconds(300));
+    CHECK_FALSE(result.status().ok());
+    CHECK(result.status().message().find("in time") != std::string::npos);
   }
   SUBCASE("when the program is asked to end, leaving the request for its own loop") {
     PostQuitMessage(7);
-    EnvironmentResult result = createEnvironment("C:\\data");
-    CHECK_FALSE(result.status.ok());
+    Result<BrowserEnvironment> result = createEnvironment("C:\\data");
+    CHECK_FALSE(result.status().ok());
     MSG message;
     REQUIRE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     CHECK(message.wParam == 7);

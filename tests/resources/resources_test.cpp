@@ -70,10 +70,10 @@ TEST_CASE("the carried page unpacks to the assembled page, and a damaged one to 
   // Packed, not carried as it is: the page's text packs to well under half.
   CHECK(carried.size() < assembled.size() / 2);
 
-  vx::Made<std::string> page = vx::setupPageFrom(bytesOf(carried));
-  REQUIRE(page.status.ok());
-  CHECK(page.made.size() == assembled.size());
-  CHECK(page.made == assembled);
+  vx::Result<std::string> page = vx::setupPageFrom(bytesOf(carried));
+  REQUIRE(page.ok());
+  CHECK(page.value().size() == assembled.size());
+  CHECK(page.value() == assembled);
 
   struct Damage {
     const char* name;
@@ -92,8 +92,8 @@ TEST_CASE("the carried page unpacks to the assembled page, and a damaged one to 
   };
   for (const Damage& damage : damages) {
     CAPTURE(damage.name);
-    vx::Made<std::string> unpacked = vx::setupPageFrom(bytesOf(damage.packed));
-    CHECK(unpacked.status.message() == vx::kSetupDamaged.text);
-    CHECK(unpacked.made.empty());
+    vx::Result<std::string> unpacked = vx::setupPageFrom(bytesOf(damage.packed));
+    REQUIRE_FALSE(unpacked.ok());
+    CHECK(unpacked.failure().message() == vx::kSetupDamaged.text);
   }
 }

@@ -98,7 +98,7 @@ export class RuntimeHarness {
    * @typedef {{ args?: string[], fail?: string, env?: object, cwd?: string }} RunOptions
    *   fail: a failure of the test runtime (VX_TEST_RUNTIME_FAIL: environment,
    *   environment-once, environment-completion, environment-completion-once,
-   *   controller); cwd: the Unix
+   *   controller, navigation: NavigateToString refused); cwd: the Unix
    *   folder that becomes the program's current folder; env may hold
    *   VX_TEST_RUNTIME_OLD: "1" for a runtime with the base interfaces only
    * @typedef {{ child, output: string[], exited: Promise<{ code, signal }> }} Run

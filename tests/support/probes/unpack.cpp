@@ -89,14 +89,12 @@ int wmain(int argc, wchar_t** argv) {
     return !s.ok();
   };
   Times decoding = timesOf(runs, [&] {
-    std::vector<std::byte> bytes;
     Clock::time_point start = Clock::now();
-    return failed(vx::decodePacked(image, bytes)) ? -1 : since(start);
+    return failed(vx::decodePacked(image).status()) ? -1 : since(start);
   });
   Times pageDecoding = timesOf(runs, [&] {
-    std::vector<std::byte> bytes;
     Clock::time_point start = Clock::now();
-    return failed(vx::decodePacked(page, bytes)) ? -1 : since<std::chrono::microseconds>(start);
+    return failed(vx::decodePacked(page).status()) ? -1 : since<std::chrono::microseconds>(start);
   });
   vx::ImageUnpacking unpacked(image);
   Times writing = timesOf(runs, [&] {

@@ -100,13 +100,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.className = "WindowHost";
     options.pageBackground = kBackground;
     auto made = WebviewWindow::create(options);
-    if (!made.status.ok())
+    if (!made.ok())
       return 2;
-    std::unique_ptr<WebviewWindow>& window = made.made;
+    std::unique_ptr<WebviewWindow>& window = made.value();
     window->setSize(kWidth, kHeight, fixed ? SizeHint::Fixed : SizeHint::None);
     Json binds = bindAll(*window);
     window->bind("binds", boundFunction([binds] { return binds; }));
-    window->loadPage(kPage);
+    if (!window->loadPage(kPage).ok())
+      return 3;
     window->run();
     window->close();
     removeRecursively(options.dataFolder);

@@ -83,7 +83,8 @@ HRESULT WebViewObject::NavigateToString(LPCWSTR html) {
                               {"pendingScriptCompletions",
                                session_->scriptsAdded - session_->scriptCompletionsDelivered},
                               {"at", calledAt}});
-  if (text.size() > kMaxDocumentBytes)
+  // Refused as a text too long for it is, also on request.
+  if (text.size() > kMaxDocumentBytes || failureRequested("navigation"))
     return E_INVALIDARG;
   session_->navigated = true;
   later(session_, [id, text](WebViewObject& view) {
