@@ -55,7 +55,7 @@ constexpr Ending kEndings[] = {
     {InstallEnding::FolderNotMade, "the folder could not be made", kFolderNotMade},
     {InstallEnding::ExecutableNotWritten, "VANTORIX.exe could not be written",
      kExecutableNotWritten},
-    {InstallEnding::OldVersionLocked, "the old version stayed locked", kPreviousVersionLocked},
+    {InstallEnding::PreviousVersionLocked, "the old version stayed locked", kPreviousVersionLocked},
     {InstallEnding::UninstallEntryFailed, "the uninstall entry could not be written",
      kUninstallEntryFailed},
     {InstallEnding::Unexpected, "an unexpected failure", kUnexpectedFailure},
@@ -107,7 +107,7 @@ Result<std::string, InstallFailure> placeExecutable(const std::string& folder,
     return stageFailure(InstallEnding::ExecutableNotWritten, {written.message()}, written);
   // With the code of the last refused move: what held the executable.
   if (Status moved = moveIntoPlace(newImage, executable); !moved.ok())
-    return stageFailure(InstallEnding::OldVersionLocked, {}, moved);
+    return stageFailure(InstallEnding::PreviousVersionLocked, {}, moved);
   return executable;
 }
 

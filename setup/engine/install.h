@@ -26,11 +26,11 @@ struct InstallOptions {
 // these; the user reads each failure's German message.
 enum class InstallEnding {
   Installed,
-  FolderNotMade,         // stage 15: "Ordner … lässt sich nicht anlegen: …"
-  ExecutableNotWritten,  // stage 30: "VANTORIX.exe lässt sich nicht schreiben: …"
-  OldVersionLocked,      // stage 30: "Alte Version ist noch gesperrt. …"
-  UninstallEntryFailed,  // stage 55: "Windows-Eintrag fehlgeschlagen: …"
-  Unexpected,            // anything else that stopped it
+  FolderNotMade,          // stage 15: "Ordner … lässt sich nicht anlegen: …"
+  ExecutableNotWritten,   // stage 30: "VANTORIX.exe lässt sich nicht schreiben: …"
+  PreviousVersionLocked,  // stage 30: "Alte Version ist noch gesperrt. …"
+  UninstallEntryFailed,   // stage 55: "Windows-Eintrag fehlgeschlagen: …"
+  Unexpected,             // anything else that stopped it
 };
 
 // The ending as the debugger output names it: "the old version stayed

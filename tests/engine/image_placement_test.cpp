@@ -110,7 +110,7 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   auto elapsed = std::chrono::steady_clock::now() - start;
 
   REQUIRE_FALSE(result.ok());
-  CHECK(result.failure().ending == InstallEnding::OldVersionLocked);
+  CHECK(result.failure().ending == InstallEnding::PreviousVersionLocked);
   CHECK(result.failure().status.message() ==
         "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
   // What support reads: the code of the last refused move, the lock's.
