@@ -45,7 +45,7 @@ channel/events.cpp|std::atomic<int> sent{0};|mutable global|a mutable atomic in 
 gate/runtime_gate.cpp|thread_local bool asked = false;|mutable global|a thread_local object in the gate
 engine/autostart.cpp|  static InstalledPath path;|mutable global|a static local in the engine
 engine/install.cpp|#include "host/webview_window.h"|engine may not include host|the engine including the host
-engine/install.cpp|#include "calls/host_state.h"|engine may not include calls|the engine including the calls
+engine/install.cpp|#include "calls/shared_state.h"|engine may not include calls|the engine including the calls
 host/webview_window.cpp|#include "engine/install.h"|host may not include engine|the window component including the engine
 host/webview_window.h|#include "calls/bound_calls.h"|host may not include calls|the window component including the calls
 channel/events.cpp|#include "host/webview_window.h"|channel may not include host|the channel including the host

@@ -7,7 +7,7 @@
 
 namespace vx {
 
-void startPicker(std::shared_ptr<const HostState> state, std::string startFolder) {
+void startPicker(std::shared_ptr<const SharedState> state, std::string startFolder) {
   bool started = startTask([state, startFolder = std::move(startFolder)] {
     std::string picked;
     try {
@@ -27,12 +27,12 @@ void InstallTasks::start(InstallOptions options) {
   if (running_)
     return;
   running_ = true;
-  host_->holdClose(true);
+  window_->holdClose(true);
   auto self = shared_from_this();
   bool started = startTask([self, options = std::move(options)] {
     bool succeeded = self->run(options);
     // After the last event, so a held close lets the page see the outcome.
-    self->host_->postWork([self, succeeded] { self->finished(succeeded); });
+    self->window_->postWork([self, succeeded] { self->finished(succeeded); });
   });
   // The page shows whatever the installation ended with; a task that never
   // started still needs a text.
@@ -65,11 +65,12 @@ bool InstallTasks::run(const InstallOptions& options) {
 // context's own hook, which may stop or fail the stage.
 InstallContext InstallTasks::observedContext() {
   InstallContext context = state_->install;
-  context.stageHook = [self = shared_from_this(), inner = context.stageHook](int pct) {
-    std::string reason(stageMessage(pct));
-    self->host_->postWork([self, reason] { self->host_->setBusyReason(reason); });
+  context.stageHook = [self = shared_from_this(), inner = context.stageHook](int pct,
+                                                                             std::string_view msg) {
+    self->window_->postWork(
+        [self, reason = std::string(msg)] { self->window_->setBusyReason(reason); });
     if (inner)
-      inner(pct);
+      inner(pct, msg);
   };
   return context;
 }
@@ -79,8 +80,8 @@ InstallContext InstallTasks::observedContext() {
 void InstallTasks::finished(bool succeeded) {
   running_ = false;
   if (!succeeded)
-    host_->dropHeldClose();
-  host_->holdClose(false);
+    window_->dropHeldClose();
+  window_->holdClose(false);
 }
 
 }  // namespace vx

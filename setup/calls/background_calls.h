@@ -6,14 +6,14 @@
 #include <string>
 
 #include "calls/bound_calls.h"
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "engine/install.h"
 
 namespace vx {
 
 // Shows the folder picker at `startFolder`, then sends picked with the
 // chosen folder, or with empty text for a cancel or any failure.
-void startPicker(std::shared_ptr<const HostState> state, std::string startFolder);
+void startPicker(std::shared_ptr<const SharedState> state, std::string startFolder);
 
 // One installation at a time. While it runs, the window offers no close and
 // a close that still comes is held, so closing never leaves a half-installed
@@ -23,8 +23,8 @@ void startPicker(std::shared_ptr<const HostState> state, std::string startFolder
 // current stage's message as its reason.
 class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
  public:
-  InstallTasks(std::shared_ptr<CallHost> host, std::shared_ptr<HostState> state)
-      : host_(std::move(host)), state_(std::move(state)) {}
+  InstallTasks(std::shared_ptr<CallWindow> window, std::shared_ptr<SharedState> state)
+      : window_(std::move(window)), state_(std::move(state)) {}
 
   // On the window's thread. Starts the installation, which sends error or
   // done (the installed path kept in the state first) and then releases the
@@ -40,8 +40,8 @@ class InstallTasks : public std::enable_shared_from_this<InstallTasks> {
   InstallContext observedContext();
   void finished(bool succeeded);
 
-  std::shared_ptr<CallHost> host_;
-  std::shared_ptr<HostState> state_;
+  std::shared_ptr<CallWindow> window_;
+  std::shared_ptr<SharedState> state_;
   bool running_ = false;  // touched on the window's thread only
 };
 

@@ -22,11 +22,11 @@ namespace vx {
 namespace {
 
 // The calls reach the real window through this.
-class WindowCallHost final : public CallHost {
+class WebviewCallWindow final : public CallWindow {
  public:
   // Every call but postWork comes on the window's thread, from a bound call
   // or from posted work, which runs only while the window is open.
-  explicit WindowCallHost(WebviewWindow& window) : window_(window), mailbox_(window.mailbox()) {}
+  explicit WebviewCallWindow(WebviewWindow& window) : window_(window), mailbox_(window.mailbox()) {}
   void endLoop() override { window_.endLoop(); }
   void holdClose(bool held) override { window_.holdClose(held); }
   void dropHeldClose() override { window_.dropHeldClose(); }
@@ -74,9 +74,9 @@ bool mayOpen(std::string_view url) {
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
-std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host,
-                                  std::shared_ptr<HostState> state) {
-  auto installs = std::make_shared<InstallTasks>(host, state);
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallWindow> window,
+                                  std::shared_ptr<SharedState> state) {
+  auto installs = std::make_shared<InstallTasks>(window, state);
   std::vector<NamedCall> calls;
   calls.emplace_back("setupInfo", boundFunction(setupInfo));
   calls.emplace_back("setupPick", boundFunction([state](std::string startFolder) {
@@ -88,21 +88,21 @@ std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host,
   calls.emplace_back("setupLaunch",
                      boundFunction([state] { return setupLaunch(state->installedPath); }));
   calls.emplace_back("setupOpen", boundFunction(setupOpen));
-  calls.emplace_back("setupClose", boundFunction([host] { host->endLoop(); }));
-  calls.emplace_back("setupUninstall", boundFunction([host, installs] {
+  calls.emplace_back("setupClose", boundFunction([window] { window->endLoop(); }));
+  calls.emplace_back("setupUninstall", boundFunction([window, installs] {
                        // The uninstaller would remove the files and entries the
                        // installation is writing.
                        if (installs->running())
                          return Status::failure(std::string(kUninstallWhileInstalling.text));
-                       return setupUninstall(*host);
+                       return setupUninstall(*window);
                      }));
   return calls;
 }
 
-void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state) {
+void bindSetupCalls(WebviewWindow& window, std::shared_ptr<SharedState> state) {
   // The names and functions are fixed, so a bind fails only where the runtime
   // refused its script; the page then lacks that call whatever start-up does.
-  for (NamedCall& call : setupCalls(std::make_shared<WindowCallHost>(window), std::move(state)))
+  for (NamedCall& call : setupCalls(std::make_shared<WebviewCallWindow>(window), std::move(state)))
     (void)window.bind(std::move(call.first), std::move(call.second));
 }
 

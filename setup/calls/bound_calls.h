@@ -6,13 +6,12 @@
 // answers through the page's events.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "host/bound_function.h"
 
 namespace vx {
@@ -20,9 +19,9 @@ namespace vx {
 class WebviewWindow;
 
 // What the calls need of the window; tests put a fake in its place.
-class CallHost {
+class CallWindow {
  public:
-  virtual ~CallHost() = default;
+  virtual ~CallWindow() = default;
   // Ends the message loop (deferred while the close is held).
   virtual void endLoop() = 0;
   // While held, the window offers no close and a close that still comes
@@ -39,26 +38,19 @@ class CallHost {
 
 using NamedCall = std::pair<std::string, BoundFunction>;
 
-// The seven calls in the order they are bound, sharing `host` and start-up's
+// The seven calls in the order they are bound, sharing `window` and start-up's
 // `state`.
-std::vector<NamedCall> setupCalls(std::shared_ptr<CallHost> host, std::shared_ptr<HostState> state);
+std::vector<NamedCall> setupCalls(std::shared_ptr<CallWindow> window,
+                                  std::shared_ptr<SharedState> state);
 
 // Binds the seven calls into `window`, in order; a failed bind is skipped.
 // Background tasks may outlive the window: they post through its mailbox,
 // which drops their work once the window closed.
-void bindSetupCalls(WebviewWindow& window, std::shared_ptr<HostState> state);
+void bindSetupCalls(WebviewWindow& window, std::shared_ptr<SharedState> state);
 
 // Whether setupOpen opens `url`: it begins with the product website byte for
 // byte, and whatever follows is empty or begins with "/", "?" or "#", so the
 // address stays on the website's own host.
 bool mayOpen(std::string_view url);
-
-// The program setupUninstall starts, in `folder` (the recorded install
-// location, or the default folder when none is recorded): VANTORIX.exe, else
-// CELDRIK.exe, whichever `exists`. Nothing when neither exists, and nothing
-// when the folder is not absolute: a program found through a relative path
-// (the current folder) is never started.
-std::optional<std::string> uninstallCandidate(
-    std::string_view folder, const std::function<bool(const std::string&)>& exists);
 
 }  // namespace vx

@@ -20,7 +20,7 @@ std::optional<std::string> uninstallCandidate(
   return std::nullopt;
 }
 
-Status setupUninstall(CallHost& host) {
+Status setupUninstall(CallWindow& window) {
   // An entry may record a version without a location; the default folder is
   // then the one place the application can be, if that is a full path.
   std::string folder = installedInfo().location;
@@ -32,7 +32,7 @@ Status setupUninstall(CallHost& host) {
     return Status::failure(std::string(kProgramNotFound.text));
   if (Status started = startDetached(*candidate, {"--uninstall"}, ""); !started.ok())
     return started;
-  host.endLoop();
+  window.endLoop();
   return Status::success();
 }
 

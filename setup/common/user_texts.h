@@ -52,7 +52,7 @@ inline constexpr UserText kFolderInBrowserData{Shown::PageGerman, "Er liegt im O
 inline constexpr UserText kExecutableNotWritten{Shown::PageGerman, "VANTORIX.exe lässt sich nicht schreiben: {}"};
 // Why the executable was not written when the carried image does not unpack.
 inline constexpr UserText kSetupDamaged{Shown::PageGerman, "Die Setup-Datei ist beschädigt. Lade sie bitte neu herunter."};
-inline constexpr UserText kOldVersionLocked{Shown::PageGerman, "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"};
+inline constexpr UserText kPreviousVersionLocked{Shown::PageGerman, "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal"};
 inline constexpr UserText kUninstallEntryFailed{Shown::PageGerman, "Windows-Eintrag fehlgeschlagen: {}"};
 inline constexpr UserText kUnexpectedFailure{Shown::PageGerman, "Unerwarteter Fehler bei der Installation"};
 // Rejections of the page's calls to start the program or its uninstaller,

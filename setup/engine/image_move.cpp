@@ -29,7 +29,7 @@ class SystemMoveSteps final : public MoveSteps {
   }
   bool remove(const std::string& path) override { return DeleteFileW(toWide(path).c_str()) != 0; }
   // A file that has vanished (a scanner's quarantine) or that another
-  // process holds against deletion makes every move fail, however the old
+  // process holds against deletion makes every move fail, however the previous
   // executable is dealt with.
   bool movable(const std::string& path) override {
     FileHandle file(CreateFileW(toWide(path).c_str(), GENERIC_READ | DELETE,
@@ -57,30 +57,30 @@ void putBack(MoveSteps& steps, std::string& retired, const std::string& target) 
 }
 
 // Every attempt failed. The installation reports that, but the user must not
-// be left without a program: where the old executable is gone and its
+// be left without a program: where the previous executable is gone and its
 // retired copy cannot go back, the new image takes the name. The new image
 // stays as it is when nothing could take the name, as the one complete copy.
-void settleFailedMove(MoveSteps& steps, const std::string& fresh, const std::string& target,
+void settleFailedMove(MoveSteps& steps, const std::string& newImage, const std::string& target,
                       std::string& retired) {
   putBack(steps, retired, target);
   if (steps.present(target)) {
-    steps.remove(fresh);
+    steps.remove(newImage);
     return;
   }
-  steps.rename(fresh, target);
+  steps.rename(newImage, target);
 }
 
 }  // namespace
 
-Status moveIntoPlace(const std::string& fresh, const std::string& target, MoveSteps& steps) {
+Status moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps) {
   std::string retired;  // the copy this loop last moved out of the way
   Status refused = Status::success();
   for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
-    refused = steps.replace(fresh, target);
+    refused = steps.replace(newImage, target);
     if (refused.ok())
       return refused;
-    if (!steps.movable(fresh)) {
-      // The new image is the obstacle: the old executable keeps its place.
+    if (!steps.movable(newImage)) {
+      // The new image is the obstacle: the previous executable keeps its place.
       putBack(steps, retired, target);
     } else {
       steps.remove(target);
@@ -92,13 +92,13 @@ Status moveIntoPlace(const std::string& fresh, const std::string& target, MoveSt
     }
     steps.pause();
   }
-  settleFailedMove(steps, fresh, target, retired);
+  settleFailedMove(steps, newImage, target, retired);
   return refused;
 }
 
-Status moveIntoPlace(const std::string& fresh, const std::string& target, const FileMove& move) {
+Status moveIntoPlace(const std::string& newImage, const std::string& target, const FileMove& move) {
   SystemMoveSteps steps(move);
-  return moveIntoPlace(fresh, target, steps);
+  return moveIntoPlace(newImage, target, steps);
 }
 
 }  // namespace vx

@@ -1,5 +1,5 @@
 #pragma once
-// The move that puts a freshly written image onto the executable's name,
+// The move that puts a newly written image onto the executable's name,
 // and what is left at that name when every attempt fails.
 #include <windows.h>
 
@@ -31,17 +31,17 @@ class MoveSteps {
   virtual void pause() = 0;
 };
 
-// Moves `fresh` onto `target` in up to ten attempts, 400 ms apart. After a
-// failed attempt the old file is deleted if it can be and, from the third
+// Moves `newImage` onto `target` in up to ten attempts, 400 ms apart. After a
+// failed attempt the previous file is deleted if it can be and, from the third
 // attempt on, retired under a new name if it cannot, which frees the name
-// while a running copy keeps its file. Neither happens when `fresh` itself
+// while a running copy keeps its file. Neither happens when `newImage` itself
 // is gone or held by another process. False when every attempt failed; the
 // target's name then holds one complete executable wherever that can be
-// arranged: the old one if it is still there or a copy this loop retired
-// can go back, otherwise the new image. `fresh` is removed only when it is
+// arranged: the previous one if it is still there or a copy this loop retired
+// can go back, otherwise the new image. `newImage` is removed only when it is
 // not needed for that. The failure is the last attempt's: it names the
 // target and carries the code of what held it.
-Status moveIntoPlace(const std::string& fresh, const std::string& target, MoveSteps& steps);
+Status moveIntoPlace(const std::string& newImage, const std::string& target, MoveSteps& steps);
 
 // Moves a file as MoveFileExW does, which the program passes; a test may
 // watch the calls.
@@ -51,7 +51,7 @@ using FileMove = std::function<BOOL(LPCWSTR from, LPCWSTR to, DWORD flags)>;
 // Every move asks to be written through: the one that puts the new image
 // at the executable's name must be on the disk before the installation
 // goes on to name it in the Run value and the shortcuts.
-Status moveIntoPlace(const std::string& fresh, const std::string& target,
+Status moveIntoPlace(const std::string& newImage, const std::string& target,
                      const FileMove& move = MoveFileExW);
 
 }  // namespace vx

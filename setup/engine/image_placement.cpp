@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "common/file_info.h"
 #include "common/file_removal.h"
 #include "common/fresh_file.h"
 #include "common/handles.h"
-#include "common/path.h"
 #include "common/text.h"
 #include "engine/image_placement.h"
 
@@ -19,12 +17,12 @@ constexpr std::size_t kPieceBytes = 1024 * 1024;
 
 // The new image's file while it is written: removed again unless every
 // byte arrived.
-class FreshFile {
+class NewImageFile {
  public:
-  explicit FreshFile(const std::string& path) : path_(toWide(path)) {}
-  FreshFile(const FreshFile&) = delete;
-  FreshFile& operator=(const FreshFile&) = delete;
-  ~FreshFile() {
+  explicit NewImageFile(const std::string& path) : path_(toWide(path)) {}
+  NewImageFile(const NewImageFile&) = delete;
+  NewImageFile& operator=(const NewImageFile&) = delete;
+  ~NewImageFile() {
     if (complete_)
       return;
     file_.reset();
@@ -64,42 +62,23 @@ Status writeAll(const std::string& path, HANDLE file, std::span<const std::byte>
 
 }  // namespace
 
-Status createFolder(const std::string& folder) {
-  if (isFolder(folder))
-    return Status::success();
-  std::string parent = parentPath(folder);
-  if (parent != cleanPath(folder) && parent != ".") {
-    Status made = createFolder(parent);
-    if (!made.ok())
-      return made;
-  }
-  std::wstring wide = toWide(folder);
-  if (CreateDirectoryW(wide.c_str(), nullptr))
-    return Status::success();
-  Status refused = lastErrorFailure({folder});
-  // Another process may have made it meanwhile; a file of that name is no folder.
-  if (refused.code() == ERROR_ALREADY_EXISTS && isFolder(folder))
-    return Status::success();
-  return refused;
-}
-
 Status writeImage(const std::string& path, ImageUnpacking& image, const FlushFile& flush) {
   // A damaged image is found before the file is made: nothing of it is
   // written, and nothing is left for the move to take.
   if (const Status& unpacked = image.result(); !unpacked.ok())
     return unpacked;
-  FreshFile fresh(path);
-  if (Status created = fresh.create(); !created.ok())
+  NewImageFile file(path);
+  if (Status created = file.create(); !created.ok())
     return created;
   std::span<const std::byte> bytes = image.bytes();
   for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
     std::span<const std::byte> piece = bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at));
-    if (Status written = writeAll(path, fresh.handle(), piece); !written.ok())
+    if (Status written = writeAll(path, file.handle(), piece); !written.ok())
       return written;
   }
-  if (!flush(fresh.handle()))
+  if (!flush(file.handle()))
     return lastErrorFailure({path});
-  fresh.completed();
+  file.completed();
   return Status::success();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Putting the application's executable in place: the folder and the new
-// image beside the old one (image_move.h moves it onto the old one's name).
+// Putting the application's executable in place: the new image beside the
+// previous one (image_move.h moves it onto the previous one's name).
 #include <windows.h>
 
 #include <functional>
@@ -10,9 +10,6 @@
 #include "engine/image_unpacking.h"
 
 namespace vx {
-
-// Creates the folder with every missing parent; an existing folder is fine.
-Status createFolder(const std::string& folder);
 
 // Flushes what was written to an open file to the disk (FlushFileBuffers in
 // the program); false with the system's error set when that fails.

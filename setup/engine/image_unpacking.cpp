@@ -38,7 +38,7 @@ Status ImageUnpacking::result() {
 }
 
 void ImageUnpacking::unpack() {
-  // Nothing may leave a thread: decodeImage reports missing memory as a
+  // Nothing may leave a thread: decodePacked reports missing memory as a
   // failure, and anything else unexpected ends as missing memory too.
   try {
     Result<std::vector<std::byte>> decoded = decode_(image_);

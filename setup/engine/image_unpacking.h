@@ -11,20 +11,20 @@
 #include <thread>
 #include <vector>
 
-#include "common/carried_image.h"
+#include "common/packed_bytes.h"
 #include "common/status.h"
-#include "engine/image_decoding.h"
+#include "engine/packed_decoding.h"
 
 namespace vx {
 
 class ImageUnpacking {
  public:
-  // How the image is unpacked: decodeImage in the program; a test may make
+  // How the image is unpacked: decodePacked in the program; a test may make
   // it fail.
-  using Decode = std::function<Result<std::vector<std::byte>>(const CarriedImage& image)>;
+  using Decode = std::function<Result<std::vector<std::byte>>(const PackedBytes& image)>;
 
   // Views `image`'s bytes: they outlive this object.
-  explicit ImageUnpacking(CarriedImage image, Decode decode = decodeImage)
+  explicit ImageUnpacking(PackedBytes image, Decode decode = decodePacked)
       : image_(image), decode_(std::move(decode)) {}
   ImageUnpacking(const ImageUnpacking&) = delete;
   ImageUnpacking& operator=(const ImageUnpacking&) = delete;
@@ -37,7 +37,7 @@ class ImageUnpacking {
   // result() unpacks instead.
   void start();
   // Waits for the unpacking to end, unpacking here if it never started, and
-  // gives its outcome (decodeImage's). A success and damage are kept for
+  // gives its outcome (decodePacked's). A success and damage are kept for
   // every later call; after any other failure the next start() or result()
   // unpacks again, so that a retry of the installation may succeed.
   Status result();
@@ -49,7 +49,7 @@ class ImageUnpacking {
  private:
   void unpack();
 
-  const CarriedImage image_;
+  const PackedBytes image_;
   const Decode decode_;
   std::mutex mutex_;  // guards started_ and thread_
   bool started_ = false;

@@ -55,7 +55,7 @@ constexpr Ending kEndings[] = {
     {InstallEnding::FolderNotMade, "the folder could not be made", kFolderNotMade},
     {InstallEnding::ExecutableNotWritten, "VANTORIX.exe could not be written",
      kExecutableNotWritten},
-    {InstallEnding::OldVersionLocked, "the old version stayed locked", kOldVersionLocked},
+    {InstallEnding::PreviousVersionLocked, "the old version stayed locked", kPreviousVersionLocked},
     {InstallEnding::UninstallEntryFailed, "the uninstall entry could not be written",
      kUninstallEntryFailed},
     {InstallEnding::Unexpected, "an unexpected failure", kUnexpectedFailure},
@@ -102,25 +102,16 @@ Result<InstallTarget, InstallFailure> prepareFolder(const InstallOptions& option
 Result<std::string, InstallFailure> placeExecutable(const std::string& folder,
                                                     ImageUnpacking& image) {
   std::string executable = joinPath({folder, kExeName});
-  std::string fresh = executable + ".neu";
-  if (Status written = writeImage(fresh, image); !written.ok())
+  std::string newImage = executable + ".neu";
+  if (Status written = writeImage(newImage, image); !written.ok())
     return stageFailure(InstallEnding::ExecutableNotWritten, {written.message()}, written);
   // With the code of the last refused move: what held the executable.
-  if (Status moved = moveIntoPlace(fresh, executable); !moved.ok())
-    return stageFailure(InstallEnding::OldVersionLocked, {}, moved);
+  if (Status moved = moveIntoPlace(newImage, executable); !moved.ok())
+    return stageFailure(InstallEnding::PreviousVersionLocked, {}, moved);
   return executable;
 }
 
 }  // namespace
-
-std::string_view stageMessage(int pct) {
-  for (const Stage& stage :
-       {kClosing, kFolder, kCopying, kRegistering, kShortcuts, kVerifying, kDone}) {
-    if (stage.pct == pct)
-      return stage.msg.text;
-  }
-  return {};
-}
 
 std::string_view endingName(InstallEnding ending) {
   return endingEntry(ending).name;
@@ -145,7 +136,7 @@ InstallFailure escapedFailure() {
 void step(const InstallContext& context, int pct, std::string_view msg) {
   sendProgress(context.window, pct, msg);
   if (context.stageHook)
-    context.stageHook(pct);
+    context.stageHook(pct, msg);
   Sleep(static_cast<DWORD>(context.stagePace.count()));
 }
 

@@ -26,11 +26,11 @@ struct InstallOptions {
 // these; the user reads each failure's German message.
 enum class InstallEnding {
   Installed,
-  FolderNotMade,         // stage 15: "Ordner … lässt sich nicht anlegen: …"
-  ExecutableNotWritten,  // stage 30: "VANTORIX.exe lässt sich nicht schreiben: …"
-  OldVersionLocked,      // stage 30: "Alte Version ist noch gesperrt. …"
-  UninstallEntryFailed,  // stage 55: "Windows-Eintrag fehlgeschlagen: …"
-  Unexpected,            // anything else that stopped it
+  FolderNotMade,          // stage 15: "Ordner … lässt sich nicht anlegen: …"
+  ExecutableNotWritten,   // stage 30: "VANTORIX.exe lässt sich nicht schreiben: …"
+  PreviousVersionLocked,  // stage 30: "Alte Version ist noch gesperrt. …"
+  UninstallEntryFailed,   // stage 55: "Windows-Eintrag fehlgeschlagen: …"
+  Unexpected,             // anything else that stopped it
 };
 
 // The ending as the debugger output names it: "the old version stayed
@@ -60,9 +60,6 @@ InstallOutcome install(const InstallOptions& options, const InstallContext& cont
 // ending, so no failure goes unreported. Its message is the exception's own
 // text where it has one.
 InstallFailure escapedFailure();
-
-// The message announced with the stage of `pct`; empty for no stage.
-std::string_view stageMessage(int pct);
 
 // Sends the progress event, lets the context's hook see the stage, and pauses
 // for the context's pace, also when no page listens.

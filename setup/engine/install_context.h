@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "channel/event_channel.h"
 #include "engine/image_unpacking.h"
@@ -14,11 +15,11 @@ namespace vx {
 // each stage, also one that ends at once.
 inline constexpr std::chrono::milliseconds kStagePace{180};
 
-// Called on the installing thread with a stage's percentage once the stage
-// has been announced, before its work. The program has none; its staged test
-// build stops or fails the installation here, where a crash or a fault would
-// hit it.
-using StageHook = std::function<void(int pct)>;
+// Called on the installing thread with a stage's percentage and message once
+// the stage has been announced, before its work. The program has none; its
+// staged test build stops or fails the installation here, where a crash or a
+// fault would hit it.
+using StageHook = std::function<void(int pct, std::string_view msg)>;
 
 struct InstallContext {
   const WindowReference& window;  // where the events go; empty in the silent update

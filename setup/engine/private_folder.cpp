@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/file_info.h"
+#include "common/folder_creation.h"
 #include "common/handles.h"
 #include "common/path.h"
 #include "common/text.h"
 #include "common/user_sid.h"
 #include "common/user_texts.h"
-#include "engine/image_placement.h"
 #include "engine/installed_state.h"
 #include "engine/private_folder.h"
 

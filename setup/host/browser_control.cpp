@@ -21,12 +21,13 @@ using DocumentScriptAdded = wv2::ICoreWebView2AddScriptToExecuteOnDocumentCreate
 constexpr std::chrono::milliseconds kControllerTimeLimit = 60s;
 constexpr std::chrono::milliseconds kDocumentScriptTimeLimit = 30s;
 
-// #08070F, the page's own background, shown before the page paints.
-constexpr wv2::COREWEBVIEW2_COLOR kBackground{255, 8, 7, 15};
-
 using ControllerCompletion = Completion<ComPtr<wv2::ICoreWebView2Controller>>;
 // Nothing but the result: the script's id is not kept.
 using ScriptCompletion = Completion<bool>;
+
+wv2::COREWEBVIEW2_COLOR opaque(COLORREF colour) {
+  return {255, GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
 
 }  // namespace
 
@@ -104,8 +105,9 @@ void BrowserControl::applySettings() {
     if (auto settings3 = wv2::queryInterface<wv2::ICoreWebView2Settings3>(settings.get()))
       settings3->put_AreBrowserAcceleratorKeysEnabled(debug);
   }
-  if (auto controller2 = wv2::queryInterface<wv2::ICoreWebView2Controller2>(controller_.get()))
-    controller2->put_DefaultBackgroundColor(kBackground);
+  auto controller2 = wv2::queryInterface<wv2::ICoreWebView2Controller2>(controller_.get());
+  if (controller2 && options_.background)
+    controller2->put_DefaultBackgroundColor(opaque(*options_.background));
   // A file dropped on the window would otherwise replace the page.
   if (auto controller4 = wv2::queryInterface<wv2::ICoreWebView2Controller4>(controller_.get()))
     controller4->put_AllowExternalDrop(FALSE);
@@ -203,7 +205,7 @@ Status BrowserControl::navigateToText(std::string_view html) {
   return hresultFailure("navigating to the page", navigated);
 }
 
-void BrowserControl::runScript(std::string_view script) {
+void BrowserControl::evaluateScript(std::string_view script) {
   if (!webView_)
     return;
   auto ignored =

@@ -1,11 +1,12 @@
 #pragma once
-// The WebView2 browser control inside the setup window: created with its
+// The WebView2 browser control inside a window: created with its
 // settings and event handlers, driven on the window's thread only, and
 // closed with every handler removed.
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ struct BrowserOptions {
   // size); where the runtime lets the host set it, the control renders at
   // this scale from the start.
   double scale = 1.0;
+  // Shown until the page paints; empty: the runtime's own.
+  std::optional<COLORREF> background;
   // A message the page posted, as JSON text; called on the window's thread
   // inside the runtime's callback, so it must not wait or pump.
   std::function<void(std::string messageJson)> onMessage;
@@ -62,7 +65,7 @@ class BrowserControl {
   // closed meanwhile) and says with which code.
   Status navigateToText(std::string_view html);
   // Runs `script` in the current document; its result is ignored.
-  void runScript(std::string_view script);
+  void evaluateScript(std::string_view script);
 
   // Removes the handlers and closes the control; gives the id of the browser
   // process (0 when unknown), whose end the caller may wait for.

@@ -5,8 +5,8 @@
 
 namespace vx {
 
-PageBridge::PageBridge(Post post, RunScript runScript)
-    : post_(std::move(post)), runScript_(std::move(runScript)) {}
+PageBridge::PageBridge(Post post, EvaluateScript evaluateScript)
+    : post_(std::move(post)), evaluateScript_(std::move(evaluateScript)) {}
 
 bool PageBridge::bind(std::string name, BoundFunction function,
                       const AddDocumentScript& addScript) {
@@ -30,7 +30,7 @@ void PageBridge::receive(const std::string& messageJson) {
 void PageBridge::answer(const PageCall& call) {
   auto bound = bindings_.find(call.name);
   CallOutcome outcome = answerPageCall(call, bound == bindings_.end() ? nullptr : &bound->second);
-  post_([this, script = settleScript(call.id, outcome)] { runScript_(script); });
+  post_([this, script = settleScript(call.id, outcome)] { evaluateScript_(script); });
 }
 
 }  // namespace vx

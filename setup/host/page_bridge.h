@@ -16,14 +16,14 @@ namespace vx {
 class PageBridge {
  public:
   // `post` hands work to the window's thread, to run after the current
-  // message; `runScript` runs a script in the page, on that thread.
+  // message; `evaluateScript` runs a script in the page, on that thread.
   using Post = std::function<void(std::function<void()> work)>;
-  using RunScript = std::function<void(std::string_view script)>;
+  using EvaluateScript = std::function<void(std::string_view script)>;
   // Adds a script for every document created from now on; false when the
   // runtime refused it.
   using AddDocumentScript = std::function<bool(std::string_view script)>;
 
-  PageBridge(Post post, RunScript runScript);
+  PageBridge(Post post, EvaluateScript evaluateScript);
 
   // Pages loaded afterwards have window[name]. False for an empty function,
   // a name already bound, or when `addScript` refused (the name stays free).
@@ -42,7 +42,7 @@ class PageBridge {
   void answer(const PageCall& call);
 
   Post post_;
-  RunScript runScript_;
+  EvaluateScript evaluateScript_;
   std::map<std::string, BoundFunction, std::less<>> bindings_;
 };
 

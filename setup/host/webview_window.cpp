@@ -1,11 +1,9 @@
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
 
 #include "common/text.h"
 #include "host/browser_control.h"
-#include "host/display_metrics.h"
 #include "host/message_pump.h"
 #include "host/webview_window.h"
 #include "host/window_messages.h"
@@ -29,12 +27,6 @@ DWORD windowStyle(SizeHint hint) {
   return style;
 }
 
-RECT windowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions& options) {
@@ -52,8 +44,13 @@ Result<std::unique_ptr<WebviewWindow>> WebviewWindow::create(const WindowOptions
 
 WebviewWindow::WebviewWindow(const WindowOptions& options)
     : options_(options),
-      class_(&WebviewWindow::procedure, options.iconId),
-      layout_{options.width, options.height},
+      class_(&WebviewWindow::procedure, options.iconId, options.className,
+             options.windowBackground),
+      sizing_({options.width, options.height},
+              [this](double scale) {
+                if (browser_)
+                  browser_->setScale(scale);
+              }),
       // Called with the queue locked, so never after close() took the window.
       // Never without a window either: a null window would post to the
       // calling thread instead.
@@ -80,22 +77,17 @@ Status WebviewWindow::open() {
   BrowserOptions browser;
   browser.debug = options_.debug;
   browser.dataFolder = options_.dataFolder;
-  browser.scale = scale_;
+  browser.scale = sizing_.scale();
+  browser.background = options_.pageBackground;
   browser.onMessage = [this](std::string json) { bridge_.receive(json); };
   Result<std::unique_ptr<BrowserControl>> control =
       BrowserControl::create(window_.get(), std::move(browser));
   if (!control.ok())
     return control.failure();
   browser_ = std::move(control).value();
-  // An older runtime renders at the monitor's scale whatever the host
-  // wants, so the window follows it, even where that is too large for a
-  // small screen.
+  // An older runtime renders at the monitor's scale whatever the host wants.
   if (!browser_->takesScale()) {
-    ownScale_ = false;
-    if (scale_ != displayScale(dpi_)) {
-      const RECT now = windowRect(window_.get());
-      fit(now, options_.centred ? std::nullopt : std::optional<POINT>(POINT{now.left, now.top}));
-    }
+    sizing_.leaveScaleToPage(window_.get(), options_.centred);
   } else {
     // The pool's thread only posts: the window's thread does the rest, and
     // nothing reaches a window that has closed its mailbox.
@@ -111,16 +103,15 @@ Status WebviewWindow::open() {
 // that it is on the primary screen and has that screen's DPI; shown only
 // once it has its final size and place.
 Status WebviewWindow::makeWindow() {
-  const POINT corner = firstCorner(layout_, options_.centred);
+  const SIZE layout = sizing_.layout();
+  const POINT corner = firstCorner(layout, options_.centred);
   const std::wstring title = toWide(options_.title);
   window_.reset(CreateWindowExW(0, class_.name(), title.c_str(), windowStyle(options_.sizeHint),
-                                corner.x, corner.y, layout_.cx, layout_.cy, nullptr, nullptr,
+                                corner.x, corner.y, layout.cx, layout.cy, nullptr, nullptr,
                                 class_.instance(), this));
   if (!window_)
     return lastErrorFailure({"creating the window"});
-  dpi_ = windowDpi(window_.get());
-  const RECT made = windowRect(window_.get());
-  fit(made, options_.centred ? std::nullopt : std::optional<POINT>(POINT{made.left, made.top}));
+  sizing_.made(window_.get(), options_.centred);
   // ShowWindow answers whether the window was visible before; a failed
   // UpdateWindow only leaves the first paint to the next WM_PAINT.
   (void)ShowWindow(window_.get(), SW_SHOW);
@@ -128,37 +119,12 @@ Status WebviewWindow::makeWindow() {
   return Status::success();
 }
 
-// Sizes the window for the page at the current DPI, on the monitor that
-// `reference` lies on: the top-left corner at `corner`, or centred on the
-// primary screen and kept inside the work area.
-void WebviewWindow::fit(const RECT& reference, std::optional<POINT> corner) {
-  apply(placement(layout_, displayFacts(window_.get(), dpi_, reference), ownScale_, corner));
-}
-
-void WebviewWindow::apply(const Placement& placed) {
-  scale_ = placed.scale;
-  // The page gets its new scale before its new size: between the two it is
-  // briefly laid out at another size either way.
-  if (browser_ && ownScale_)
-    browser_->setScale(scale_);
-  placeWindow(window_.get(), placed, outerSize_);
-}
-
-// The user's text size may have changed: the window is resized for it where
-// it is, and moved only as far as needed to stay inside the work area.
+// The user's text size may have changed.
 void WebviewWindow::followTextScale() {
   if (textScaleWatch_)
     textScaleWatch_->rearm();
-  if (!window_ || !ownScale_)
-    return;
-  const RECT now = windowRect(window_.get());
-  const DisplayFacts display = displayFacts(window_.get(), dpi_, now);
-  Placement placed = placement(layout_, display, ownScale_, POINT{now.left, now.top});
-  // Another value of the key changed, or a text size the room cannot take.
-  if (placed.scale == scale_)
-    return;
-  placed.corner = keptInside(placed.corner, placed.outer, display.work);
-  apply(placed);
+  if (window_)
+    sizing_.textScaleChanged(window_.get());
 }
 
 LRESULT CALLBACK WebviewWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -196,23 +162,13 @@ LRESULT WebviewWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM l
       if (browser_)
         browser_->parentMoved();
       return 0;
-    case WM_GETMINMAXINFO: {
-      // The system keeps a window within the screen's size unless told
-      // otherwise; an older runtime's scale may need more (the caption stays
-      // on the screen).
-      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-      limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, outerSize_.cx);
-      limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, outerSize_.cy);
+    case WM_GETMINMAXINFO:
+      // The caption of a window larger than the screen stays on the screen.
+      sizing_.allowSize(*reinterpret_cast<MINMAXINFO*>(lparam));
       return 0;
-    }
     case WM_DPICHANGED:
-      // The window moved to a monitor of another scale, or the scale
-      // changed: the place Windows suggests, the size for the new DPI.
-      if (window_) {
-        dpi_ = HIWORD(wparam);
-        const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
-        fit(suggested, POINT{suggested.left, suggested.top});
-      }
+      if (window_)
+        sizing_.dpiChanged(window_.get(), HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_ACTIVATE: {
       // The default gives the focus to the window itself; the page takes it
@@ -227,8 +183,8 @@ LRESULT WebviewWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM l
       endLoop();
       return 0;
     case WM_QUERYENDSESSION:
-      // Cut off halfway, an installation leaves no working program behind;
-      // a session ended by force anyway is repaired by the next run.
+      // A held close stands for work that must not be cut off halfway: the
+      // end of the session waits for it as the end of the loop does.
       return closeGate_.held() ? FALSE : TRUE;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -238,14 +194,12 @@ void WebviewWindow::setSize(int width, int height, SizeHint hint) {
   HWND window = window_.get();
   if (!window)
     return;
-  layout_ = {width, height};
   if (hint == SizeHint::Fixed) {
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_THICKFRAME | WS_MAXIMIZEBOX);
     SetWindowLongPtrW(window, GWL_STYLE, style);
   }
-  const RECT now = windowRect(window);
-  fit(now, POINT{now.left, now.top});
+  sizing_.resize(window, {width, height});
 }
 
 bool WebviewWindow::bind(std::string name, BoundFunction function) {
@@ -280,7 +234,7 @@ void WebviewWindow::postScript(std::string script) {
 
 void WebviewWindow::evaluateScript(std::string_view script) {
   if (browser_)
-    browser_->runScript(script);
+    browser_->evaluateScript(script);
 }
 
 void WebviewWindow::endLoop() {

@@ -1,7 +1,8 @@
 #pragma once
-// The setup window: one top-level window whose client area is a WebView2
-// browser control, with functions bound into its pages, work posted to its
-// thread and scripts run in its page.
+// A top-level window whose client area is a WebView2 browser control, with
+// functions bound into its pages, work posted to its thread and scripts run
+// in its page. What it looks like before its page paints, its class name and
+// its page's size are its caller's.
 //
 // The creating thread is the window's thread: a single-threaded COM apartment
 // that runs the message loop. Every operation but postWork and postScript is
@@ -39,11 +40,18 @@ struct WindowOptions {
   std::string title;
   // The page's size in CSS pixels; the client area is this times the
   // window's scale (the display's and the user's text size).
-  int width = 800;
-  int height = 560;
+  int width = 0;
+  int height = 0;
   SizeHint sizeHint = SizeHint::None;  // the frame the window is made with
   int iconId = 0;                      // icon group of the program's module; 0: none
   bool centred = true;
+  // The window class's name; each window's class adds a number of its own.
+  std::string className = "WebviewWindow";
+  // What shows before the page paints: the window's own background until
+  // the browser control covers it (empty: the system's window colour), then
+  // the control's (empty: the runtime's own).
+  std::optional<COLORREF> windowBackground;
+  std::optional<COLORREF> pageBackground;
 };
 
 class WebviewWindow final : public ScriptTarget {
@@ -123,8 +131,6 @@ class WebviewWindow final : public ScriptTarget {
   explicit WebviewWindow(const WindowOptions& options);
   Status open();
   Status makeWindow();
-  void fit(const RECT& reference, std::optional<POINT> corner);
-  void apply(const Placement& placed);
   void followTextScale();
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -137,13 +143,7 @@ class WebviewWindow final : public ScriptTarget {
   // While the scale is ours: a change of the user's text size while the
   // window is open resizes it as a change of display scale does.
   std::unique_ptr<TextScaleWatch> textScaleWatch_;
-  SIZE layout_;       // the page's size in CSS pixels
-  UINT dpi_ = 96;     // the window's, as the system last told it
-  double scale_ = 1;  // the scale the window was sized for, the page's too
-  SIZE outerSize_{};  // the size the window was last given, frame and all
-  // The control's scale is ours to set; until the control exists the
-  // window is sized as if it were.
-  bool ownScale_ = true;
+  WindowSizing sizing_;
   std::shared_ptr<WindowMailbox> mailbox_;
   PageBridge bridge_;
   CloseGate closeGate_;

@@ -16,18 +16,27 @@ HICON loadIcon(HINSTANCE instance, int iconId, int widthMetric, int heightMetric
                                        GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
-// A fresh name per window, so a second window never meets the first one's
-// class with another icon. The number is written as narrow text: the wide
-// formatting would bring the C library's whole wide printf into the program.
-std::wstring nextClassName() {
+// A name of its own per window, so a second window never meets the first
+// one's class with another icon. The number is written as narrow text: the
+// wide formatting would bring the C library's whole wide printf into the
+// program.
+std::wstring numberedClassName(const std::string& name) {
   static std::atomic<unsigned> count = 0;
-  return L"VantorixSetupWindow" + toWide(std::to_string(++count));
+  return toWide(name + std::to_string(++count));
+}
+
+HBRUSH backgroundBrush(std::optional<COLORREF> colour, OwnedBrush& made) {
+  if (!colour)
+    return reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  made.reset(CreateSolidBrush(*colour));
+  return made.get();
 }
 
 }  // namespace
 
-WindowClass::WindowClass(WNDPROC procedure, int iconId)
-    : name_(nextClassName()), instance_(GetModuleHandleW(nullptr)) {
+WindowClass::WindowClass(WNDPROC procedure, int iconId, const std::string& name,
+                         std::optional<COLORREF> background)
+    : name_(numberedClassName(name)), instance_(GetModuleHandleW(nullptr)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = procedure;
@@ -35,12 +44,16 @@ WindowClass::WindowClass(WNDPROC procedure, int iconId)
   windowClass.hIcon = loadIcon(instance_, iconId, SM_CXICON, SM_CYICON);
   windowClass.hIconSm = loadIcon(instance_, iconId, SM_CXSMICON, SM_CYSMICON);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  // Dark like the page, for the moment before the browser control paints.
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  OwnedBrush brush;
+  windowClass.hbrBackground = backgroundBrush(background, brush);
   windowClass.lpszClassName = name_.c_str();
   atom_ = RegisterClassExW(&windowClass);
-  if (!atom_)
+  if (!atom_) {
     registration_ = lastErrorFailure({"registering the window class"});
+    return;
+  }
+  // A registered class owns its brush: UnregisterClassW deletes it.
+  (void)brush.release();
 }
 
 WindowClass::~WindowClass() {

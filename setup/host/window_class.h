@@ -1,8 +1,9 @@
 #pragma once
-// The top-level window of the setup program as an owned resource: its
-// window class, with the program's icon, and the window itself.
+// A top-level window as an owned resource: its window class, with the
+// program's icon, and the window itself.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "common/handles.h"
@@ -17,12 +18,22 @@ struct WindowTraits {
 };
 using OwnedWindow = Unique<WindowTraits>;
 
+struct BrushTraits {
+  using Value = HBRUSH;
+  static Value invalid() { return nullptr; }
+  static void close(Value brush) { DeleteObject(brush); }
+};
+using OwnedBrush = Unique<BrushTraits>;
+
 // A window class of its own for one window, registered in the program's
-// module with the icon group `iconId` (0: none) at the system's large and
-// small icon sizes; unregistered when its owner goes, after the window.
+// module under `name` and a number of its own, with the icon group `iconId`
+// (0: none) at the system's large and small icon sizes and `background`
+// (empty: the system's window colour); unregistered when its owner goes,
+// after the window.
 class WindowClass {
  public:
-  WindowClass(WNDPROC procedure, int iconId);
+  WindowClass(WNDPROC procedure, int iconId, const std::string& name,
+              std::optional<COLORREF> background);
   WindowClass(const WindowClass&) = delete;
   WindowClass& operator=(const WindowClass&) = delete;
   ~WindowClass();

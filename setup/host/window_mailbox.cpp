@@ -2,13 +2,13 @@
 
 namespace vx {
 
-WindowMailbox::WindowMailbox(std::function<void()> wake, RunScript runScript)
-    : runScript_(std::move(runScript)), queue_(std::move(wake)) {}
+WindowMailbox::WindowMailbox(std::function<void()> wake, EvaluateScript evaluateScript)
+    : evaluateScript_(std::move(evaluateScript)), queue_(std::move(wake)) {}
 
 void WindowMailbox::postScript(std::string script) {
   // Runs only from runPending, so never after close(): the page it writes
   // to is still there.
-  postWork([this, script = std::move(script)] { runScript_(script); });
+  postWork([this, script = std::move(script)] { evaluateScript_(script); });
 }
 
 }  // namespace vx

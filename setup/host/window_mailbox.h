@@ -16,13 +16,13 @@ namespace vx {
 
 class WindowMailbox final : public ScriptTarget {
  public:
-  using RunScript = std::function<void(std::string_view script)>;
+  using EvaluateScript = std::function<void(std::string_view script)>;
 
   // `wake` tells the window's thread that work waits (posts it a message);
-  // `runScript` runs a script in the page. Both are called only while the
+  // `evaluateScript` runs a script in the page. Both are called only while the
   // mailbox is open: `wake` from any thread with the queue locked,
-  // `runScript` on the window's thread inside runPending.
-  WindowMailbox(std::function<void()> wake, RunScript runScript);
+  // `evaluateScript` on the window's thread inside runPending.
+  WindowMailbox(std::function<void()> wake, EvaluateScript evaluateScript);
 
   // Safe from any thread; dropped once closed.
   void postWork(std::function<void()> work) { queue_.post(std::move(work)); }
@@ -36,7 +36,7 @@ class WindowMailbox final : public ScriptTarget {
   void close() { queue_.close(); }
 
  private:
-  RunScript runScript_;
+  EvaluateScript evaluateScript_;
   WorkQueue queue_;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The setup window's private messages, all in one place.
+// The window's private messages, all in one place.
 #include <windows.h>
 
 namespace vx {

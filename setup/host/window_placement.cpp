@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "host/display_metrics.h"
 #include "host/text_scale.h"
@@ -99,6 +100,77 @@ void placeWindow(HWND window, const Placement& placed, SIZE& allowed) {
                              {got.right, got.bottom}, placed.client);
   SetWindowPos(window, nullptr, 0, 0, allowed.cx, allowed.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+RECT windowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+}  // namespace
+
+void WindowSizing::made(HWND window, bool centred) {
+  dpi_ = windowDpi(window);
+  fitInPlace(window, centred);
+}
+
+void WindowSizing::leaveScaleToPage(HWND window, bool centred) {
+  ownScale_ = false;
+  if (scale_ != displayScale(dpi_))
+    fitInPlace(window, centred);
+}
+
+void WindowSizing::resize(HWND window, SIZE layout) {
+  layout_ = layout;
+  const RECT now = windowRect(window);
+  fit(window, now, POINT{now.left, now.top});
+}
+
+void WindowSizing::dpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  fit(window, suggested, POINT{suggested.left, suggested.top});
+}
+
+void WindowSizing::textScaleChanged(HWND window) {
+  if (!ownScale_)
+    return;
+  const RECT now = windowRect(window);
+  const DisplayFacts display = displayFacts(window, dpi_, now);
+  Placement placed = placement(layout_, display, ownScale_, POINT{now.left, now.top});
+  // Another value of the key changed, or a text size the room cannot take.
+  if (placed.scale == scale_)
+    return;
+  placed.corner = keptInside(placed.corner, placed.outer, display.work);
+  apply(window, placed);
+}
+
+void WindowSizing::allowSize(MINMAXINFO& limits) const {
+  limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, outerSize_.cx);
+  limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, outerSize_.cy);
+}
+
+// Sizes the window for the page at the current DPI, on the monitor that
+// `reference` lies on: the top-left corner at `corner`, or centred on the
+// primary screen and kept inside the work area.
+void WindowSizing::fit(HWND window, const RECT& reference, std::optional<POINT> corner) {
+  apply(window, placement(layout_, displayFacts(window, dpi_, reference), ownScale_, corner));
+}
+
+void WindowSizing::fitInPlace(HWND window, bool centred) {
+  const RECT now = windowRect(window);
+  fit(window, now, centred ? std::nullopt : std::optional<POINT>(POINT{now.left, now.top}));
+}
+
+void WindowSizing::apply(HWND window, const Placement& placed) {
+  scale_ = placed.scale;
+  // The page gets its new scale before its new size: between the two it is
+  // briefly laid out at another size either way.
+  if (ownScale_ && rescalePage_)
+    rescalePage_(scale_);
+  placeWindow(window, placed, outerSize_);
 }
 
 }  // namespace vx

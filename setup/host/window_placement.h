@@ -1,11 +1,14 @@
 #pragma once
-// Where the setup window goes and how large it is at a display scale. The
+// Where the window goes and how large it is at a display scale. The
 // decisions are plain arithmetic over what the system says about the display
 // (DisplayFacts); only firstCorner, displayFacts and placeWindow ask or tell
-// the system.
+// the system, and WindowSizing, which keeps a window placed as its display
+// and the user's text size change.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -87,5 +90,57 @@ DisplayFacts displayFacts(HWND window, UINT dpi, const RECT& reference);
 // outer size before the window is given it: the window procedure reads it
 // while the system asks for the window's largest size (WM_GETMINMAXINFO).
 void placeWindow(HWND window, const Placement& placed, SIZE& allowed);
+
+// One window's size and place, kept for its page as the display's scale and
+// the user's text size change: the page's size in CSS pixels, the window's
+// DPI as the system last told it, the scale the window was sized for and the
+// outer size it was last given. Called on the window's thread only.
+class WindowSizing {
+ public:
+  // Before the window gets a new size at a new scale, `rescalePage` gives
+  // the page that scale; it is called only while the scale is the window's
+  // to set.
+  WindowSizing(SIZE layout, std::function<void(double scale)> rescalePage)
+      : layout_(layout), rescalePage_(std::move(rescalePage)) {}
+
+  SIZE layout() const { return layout_; }
+  // The scale the window was sized for, the page's too.
+  double scale() const { return scale_; }
+
+  // The window has been made: its first size and place at its DPI, where it
+  // is or, when `centred`, centred on the primary screen.
+  void made(HWND window, bool centred);
+  // The page renders at its monitor's scale whatever the window wants (an
+  // older runtime): the window follows that scale from now on, even where
+  // that is too large for a small screen.
+  void leaveScaleToPage(HWND window, bool centred);
+  // A page of `layout` CSS pixels from now on, the top-left corner kept.
+  void resize(HWND window, SIZE layout);
+  // The window moved to a monitor of another scale, or the scale changed
+  // (WM_DPICHANGED): the place the system suggests, the size for `dpi`.
+  void dpiChanged(HWND window, UINT dpi, const RECT& suggested);
+  // The user's text size may have changed: the window is resized for it
+  // where it is, and moved only as far as needed to stay inside the work
+  // area.
+  void textScaleChanged(HWND window);
+  // The system keeps a window within the screen's size unless told
+  // otherwise (WM_GETMINMAXINFO); the scale of a page that renders at its
+  // monitor's may need more.
+  void allowSize(MINMAXINFO& limits) const;
+
+ private:
+  void fit(HWND window, const RECT& reference, std::optional<POINT> corner);
+  void fitInPlace(HWND window, bool centred);
+  void apply(HWND window, const Placement& placed);
+
+  SIZE layout_;
+  std::function<void(double scale)> rescalePage_;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  double scale_ = 1;
+  SIZE outerSize_{};
+  // The scale is the window's to set; until the page exists the window is
+  // sized as if it were.
+  bool ownScale_ = true;
+};
 
 }  // namespace vx

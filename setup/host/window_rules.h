@@ -1,5 +1,5 @@
 #pragma once
-// Decisions of the setup window that need no window: when a close takes
+// Decisions of the window that need no window: when a close takes
 // effect and which navigation may start. Where the window goes and at which
 // display scale it shows its page is window_placement.h's.
 namespace vx {

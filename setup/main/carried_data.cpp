@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/resource_ids.h"
-#include "engine/image_decoding.h"
+#include "engine/packed_decoding.h"
 #include "main/carried_data.h"
 
 namespace vx {
@@ -26,8 +26,8 @@ std::span<const std::byte> resourceBytes(int id) {
 
 }  // namespace
 
-CarriedImage carriedApplicationImage() {
-  return carriedImageFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
+PackedBytes carriedApplicationImage() {
+  return packedBytesFrom(resourceBytes(VX_IMAGE_RESOURCE_ID));
 }
 
 Result<std::string> carriedSetupPage() {
@@ -35,7 +35,7 @@ Result<std::string> carriedSetupPage() {
 }
 
 Result<std::string> setupPageFrom(std::span<const std::byte> packed) {
-  Result<std::vector<std::byte>> bytes = decodeImage(carriedImageFrom(packed));
+  Result<std::vector<std::byte>> bytes = decodePacked(packedBytesFrom(packed));
   if (!bytes.ok())
     return bytes.failure();
   return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -6,21 +6,21 @@
 #include <span>
 #include <string>
 
-#include "common/carried_image.h"
+#include "common/packed_bytes.h"
 #include "common/result.h"
 
 namespace vx {
 
 // The application image as carried; an empty stream when the resource is
 // missing, which unpacks to no image at all.
-CarriedImage carriedApplicationImage();
+PackedBytes carriedApplicationImage();
 
 // The setup page: one self-contained UTF-8 HTML document. It is carried
-// packed as the image is, and unpacked at once: it is small, and the window
+// packed as the application image is, and unpacked at once: it is small, and the window
 // needs all of it. A damaged page fails with the damaged-setup text.
 Result<std::string> carriedSetupPage();
 
-// The page from its packed form (the carried image's form), as above.
+// The page from its packed form, as above.
 Result<std::string> setupPageFrom(std::span<const std::byte> packed);
 
 }  // namespace vx

@@ -1,8 +1,6 @@
 #include <memory>
 
 #include "calls/bound_calls.h"
-#include "common/resource_ids.h"
-#include "common/user_texts.h"
 #include "gate/runtime_gate.h"
 #include "host/webview_window.h"
 #include "main/browser_data_folder.h"
@@ -17,34 +15,17 @@ namespace vx {
 
 namespace {
 
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 560;
-
-WindowOptions setupWindowOptions(const std::string& dataFolder) {
-  WindowOptions options;
-  options.debug = false;
-  options.dataFolder = dataFolder;
-  options.autoFocus = true;
-  options.title = std::string(kWindowTitle.text);
-  options.width = kClientWidth;
-  options.height = kClientHeight;
-  options.sizeHint = SizeHint::Fixed;
-  options.iconId = VX_ICON_GROUP_ID;
-  options.centred = true;
-  return options;
-}
-
-void configure(WebviewWindow& window, std::shared_ptr<HostState> state) {
+void configure(WebviewWindow& window, std::shared_ptr<SharedState> state) {
   applyDarkCaption(window.nativeHandle());
   applyWindowIcon(window.nativeHandle());
-  window.setSize(kClientWidth, kClientHeight, SizeHint::Fixed);
+  window.setSize(kPageWidth, kPageHeight, SizeHint::Fixed);
   bindSetupCalls(window, std::move(state));
 }
 
 }  // namespace
 
 void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
-                         std::shared_ptr<HostState> state) {
+                         std::shared_ptr<SharedState> state) {
   // Before the gate, so that a second start neither asks about the runtime
   // nor downloads it beside the first; held until the browser-data folder
   // is gone, which a second wizard would share.

@@ -3,7 +3,7 @@
 // page, until the user or the page ends it.
 #include <memory>
 
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "gate/runtime_gate.h"
 
 namespace vx {
@@ -15,6 +15,6 @@ namespace vx {
 // after the gate's, which `dialogs` shows. Sets the window reference in
 // `state` once the window exists, before the page loads.
 void runInteractiveSetup(const GateSettings& gate, const GateDialogs& dialogs,
-                         std::shared_ptr<HostState> state);
+                         std::shared_ptr<SharedState> state);
 
 }  // namespace vx

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "calls/host_state.h"
+#include "calls/shared_state.h"
 #include "common/handles.h"
 #include "engine/silent_update.h"
 #include "main/carried_data.h"
@@ -19,7 +19,7 @@ void startUp(const GateSettings& gate, StageHook stageHook) noexcept {
   try {
     ComApartment com(COINIT_APARTMENTTHREADED);
     auto state =
-        std::make_shared<HostState>(kStagePace, std::move(stageHook), carriedApplicationImage());
+        std::make_shared<SharedState>(kStagePace, std::move(stageHook), carriedApplicationImage());
     if (selectMode(commandLineArguments()) == Mode::Silent) {
       // The update is sure to install: the image unpacks during its pause.
       state->install.image->start();

@@ -1,5 +1,6 @@
 #include "common/resource_ids.h"
 #include "common/system_library.h"
+#include "common/user_texts.h"
 #include "main/window_look.h"
 
 namespace vx {
@@ -11,6 +12,25 @@ constexpr DWORD kCaptionColor = 35;
 constexpr COLORREF kPageBackground = 0x000F0708;  // #08070F as 0x00BBGGRR
 
 }  // namespace
+
+WindowOptions setupWindowOptions(const std::string& dataFolder) {
+  WindowOptions options;
+  options.debug = false;
+  options.dataFolder = dataFolder;
+  options.autoFocus = true;
+  options.title = std::string(kWindowTitle.text);
+  options.width = kPageWidth;
+  options.height = kPageHeight;
+  options.sizeHint = SizeHint::Fixed;
+  options.iconId = VX_ICON_GROUP_ID;
+  options.centred = true;
+  options.className = "VantorixSetupWindow";
+  // Dark from the first moment: black until the browser control covers the
+  // window, then the page's own background until the page paints.
+  options.windowBackground = RGB(0, 0, 0);
+  options.pageBackground = kPageBackground;
+  return options;
+}
 
 void applyDarkCaption(HWND window) {
   using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "calls/bound_calls.h"
+#include "calls/uninstall_call.h"
 #include "common/path.h"
 #include "common/product.h"
 #include "host/bridge_protocol.h"
 #include "support/fixtures/event_recorder.h"
-#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/fake_call_window.h"
 #include "support/fixtures/install_context.h"
 
 using vx::Json;
 using vx::kWebsite;
-using vx::test::FakeCallHost;
+using vx::test::FakeCallWindow;
 
 TEST_CASE("setupOpen opens only addresses on the product website") {
   const std::string base(kWebsite);
@@ -108,9 +109,9 @@ TEST_CASE("the uninstaller is VANTORIX.exe, else CELDRIK.exe, and only in a full
 }
 
 TEST_CASE("the seven calls come in binding order and check their argument count") {
-  auto host = std::make_shared<FakeCallHost>();
+  auto window = std::make_shared<FakeCallWindow>();
   vx::test::EventRecorder recorder;
-  auto calls = vx::setupCalls(host, vx::test::testHostState(&recorder));
+  auto calls = vx::setupCalls(window, vx::test::testSharedState(&recorder));
   std::vector<std::string> names;
   for (const vx::NamedCall& call : calls)
     names.push_back(call.first);
@@ -138,16 +139,16 @@ TEST_CASE("the seven calls come in binding order and check their argument count"
     CHECK_FALSE(outcome.ok);
     CHECK(outcome.error == "function arguments mismatch");
   }
-  CHECK(host->ends == 0);
-  CHECK(host->holds.empty());
+  CHECK(window->ends == 0);
+  CHECK(window->holds.empty());
   CHECK(recorder.events().empty());
 }
 
 TEST_CASE("setupInstall with an undecodable record rejects and starts nothing") {
-  auto host = std::make_shared<FakeCallHost>();
+  auto window = std::make_shared<FakeCallWindow>();
   vx::test::EventRecorder recorder;
-  auto install =
-      vx::test::callNamed(vx::setupCalls(host, vx::test::testHostState(&recorder)), "setupInstall");
+  auto install = vx::test::callNamed(vx::setupCalls(window, vx::test::testSharedState(&recorder)),
+                                     "setupInstall");
   struct Case {
     const char* arguments;
     const char* message;
@@ -170,17 +171,17 @@ TEST_CASE("setupInstall with an undecodable record rejects and starts nothing") 
     CHECK_FALSE(outcome.ok);
     CHECK(outcome.error == c.message);
   }
-  CHECK(host->holds.empty());  // an installation would hold the close
-  CHECK(host->runPostedWork() == 0);
+  CHECK(window->holds.empty());  // an installation would hold the close
+  CHECK(window->runPostedWork() == 0);
   CHECK(recorder.events().empty());
 }
 
 TEST_CASE(
     "a folder or an opts member holding NUL is refused before the picker or an installation "
     "starts") {
-  auto host = std::make_shared<FakeCallHost>();
+  auto window = std::make_shared<FakeCallWindow>();
   vx::test::EventRecorder recorder;
-  auto calls = vx::setupCalls(host, vx::test::testHostState(&recorder));
+  auto calls = vx::setupCalls(window, vx::test::testSharedState(&recorder));
   struct Case {
     const char* name;
     const char* arguments;
@@ -197,24 +198,24 @@ TEST_CASE(
     CHECK_FALSE(outcome.ok);
     CHECK(outcome.error == "function argument holds a NUL character");
   }
-  CHECK(host->holds.empty());  // an installation would hold the close
-  CHECK(host->runPostedWork() == 0);
+  CHECK(window->holds.empty());  // an installation would hold the close
+  CHECK(window->runPostedWork() == 0);
   CHECK(recorder.events().empty());
 }
 
 TEST_CASE("setupClose ends the loop and resolves with null") {
-  auto host = std::make_shared<FakeCallHost>();
-  vx::CallOutcome outcome = vx::test::callNamed(vx::setupCalls(host, vx::test::testHostState()),
+  auto window = std::make_shared<FakeCallWindow>();
+  vx::CallOutcome outcome = vx::test::callNamed(vx::setupCalls(window, vx::test::testSharedState()),
                                                 "setupClose")(Json::array());
   CHECK(outcome.ok);
   CHECK(outcome.value.is_null());
-  CHECK(host->ends == 1);
+  CHECK(window->ends == 1);
 }
 
 TEST_CASE("every call whose texts hold a lone surrogate is answered and does nothing") {
-  auto host = std::make_shared<FakeCallHost>();
+  auto window = std::make_shared<FakeCallWindow>();
   vx::test::EventRecorder recorder;
-  auto calls = vx::setupCalls(host, vx::test::testHostState(&recorder));
+  auto calls = vx::setupCalls(window, vx::test::testSharedState(&recorder));
   // Texts as the page's JSON carries them, each put into every call's
   // arguments: its own argument count, with the text in each place a text
   // can stand (a string argument, an opts member, a member's name).
@@ -247,8 +248,8 @@ TEST_CASE("every call whose texts hold a lone surrogate is answered and does not
       }
     }
   }
-  CHECK(host->ends == 0);
-  CHECK(host->holds.empty());
-  CHECK(host->runPostedWork() == 0);
+  CHECK(window->ends == 0);
+  CHECK(window->holds.empty());
+  CHECK(window->runPostedWork() == 0);
   CHECK(recorder.events().empty());
 }

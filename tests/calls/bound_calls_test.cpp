@@ -18,7 +18,7 @@
 #include "support/fakes/powershell_record.h"
 #include "support/fixtures/event_recorder.h"
 #include "support/fixtures/expected_keys.h"
-#include "support/fixtures/fake_call_host.h"
+#include "support/fixtures/fake_call_window.h"
 #include "support/fixtures/install_context.h"
 #include "support/fixtures/install_fixture.h"
 #include "support/fixtures/registry_fixture.h"
@@ -86,10 +86,10 @@ std::string currentFolder() {
 // The calls over start-up's state as a test makes it: events to `recorder`,
 // when one is given.
 struct Calls {
-  explicit Calls(EventRecorder* recorder = nullptr) : state(testHostState(recorder)) {}
-  std::shared_ptr<FakeCallHost> host = std::make_shared<FakeCallHost>();
-  std::shared_ptr<HostState> state;
-  std::vector<NamedCall> calls = setupCalls(host, state);
+  explicit Calls(EventRecorder* recorder = nullptr) : state(testSharedState(recorder)) {}
+  std::shared_ptr<FakeCallWindow> window = std::make_shared<FakeCallWindow>();
+  std::shared_ptr<SharedState> state;
+  std::vector<NamedCall> calls = setupCalls(window, state);
   CallOutcome operator()(const std::string& name, Json arguments = Json::array()) {
     return callNamed(calls, name)(arguments);
   }
@@ -97,9 +97,9 @@ struct Calls {
 
 // Posted work runs as the window's thread would run it, until `done`.
 template <class Done>
-bool runWorkUntil(FakeCallHost& host, Done done) {
+bool runWorkUntil(FakeCallWindow& window, Done done) {
   for (int polls = 0; polls < 1200; ++polls) {
-    host.runPostedWork();
+    window.runPostedWork();
     if (done())
       return true;
     Sleep(50);
@@ -130,7 +130,7 @@ TEST_CASE("setupUninstall starts the installed program with --uninstall, then en
     CHECK(equalsIgnoringCase(r.modulePath, location + "\\CELDRIK.exe"));
     CHECK(r.arguments.back() == "--uninstall");
     CHECK(equalsIgnoringCase(r.workingFolder, currentFolder()));
-    CHECK(calls.host->ends == 1);
+    CHECK(calls.window->ends == 1);
   }
   SUBCASE("no location recorded: the default folder, which is a full path") {
     ScopedVariable localAppData("LOCALAPPDATA", temp.path());
@@ -142,7 +142,7 @@ TEST_CASE("setupUninstall starts the installed program with --uninstall, then en
     fake::Record r = program.record();
     CHECK(equalsIgnoringCase(r.modulePath, temp / "Programs\\VANTORIX\\VANTORIX.exe"));
     CHECK(r.arguments.back() == "--uninstall");
-    CHECK(calls.host->ends == 1);
+    CHECK(calls.window->ends == 1);
   }
 }
 
@@ -179,7 +179,7 @@ TEST_CASE("setupUninstall without a program to start rejects and keeps the windo
   CallOutcome outcome = calls("setupUninstall");
   CHECK_FALSE(outcome.ok);
   CHECK(outcome.error == "VANTORIX wurde nicht gefunden");
-  CHECK(calls.host->ends == 0);
+  CHECK(calls.window->ends == 0);
   CHECK_FALSE(program.started());
 }
 
@@ -202,17 +202,17 @@ TEST_CASE(
   CHECK_FALSE(during.ok);
   CHECK(during.error ==
         "VANTORIX wird gerade installiert und lässt sich erst danach deinstallieren");
-  REQUIRE(runWorkUntil(*calls.host, [&] { return calls.host->holds.size() == 2; }));
+  REQUIRE(runWorkUntil(*calls.window, [&] { return calls.window->holds.size() == 2; }));
   CHECK(recorder.named("done").size() == 1);
   CHECK_FALSE(program.started());
-  CHECK(calls.host->ends == 0);
+  CHECK(calls.window->ends == 0);
 
   // The installation has moved the entry to its own folder; back to the
   // stand-in, which records its start.
   setText(uninstallKey(), "InstallLocation", location);
   REQUIRE(calls("setupUninstall").ok);
   CHECK(program.record().arguments.back() == "--uninstall");
-  CHECK(calls.host->ends == 1);
+  CHECK(calls.window->ends == 1);
 }
 
 TEST_CASE("setupInfo reports the installed state as probed now") {
@@ -289,7 +289,7 @@ TEST_CASE("setupPick resolves at once and sends picked when the picker closes") 
   CallOutcome outcome = calls("setupPick", Json::array({R"(C:\Users)"}));
   REQUIRE(outcome.ok);
   CHECK(outcome.value.is_null());
-  REQUIRE(runWorkUntil(*calls.host, [&] { return !recorder.named("picked").empty(); }));
+  REQUIRE(runWorkUntil(*calls.window, [&] { return !recorder.named("picked").empty(); }));
   auto picked = recorder.named("picked");
   REQUIRE(picked.size() == 1);
   CHECK(picked[0].payload == expected);
@@ -299,7 +299,7 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
   CleanProfile profile;
   EventRecorder recorder;
   Calls calls(&recorder);
-  auto ended = [&] { return calls.host->holds.size() == 2; };
+  auto ended = [&] { return calls.window->holds.size() == 2; };
   SUBCASE("success: done with the installed path, then the close is released") {
     std::string folder = profile.temp() / "Apps";
     Json opts = {{"dir", folder}, {"desktop", false}, {"startMenu", false}, {"autostart", false}};
@@ -308,11 +308,11 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
     CallOutcome second = calls("setupInstall", Json::array({opts}));
     CHECK(second.ok);
     CHECK(second.value.is_null());
-    REQUIRE(runWorkUntil(*calls.host, ended));
-    CHECK(calls.host->holds == std::vector<bool>{true, false});
-    CHECK(calls.host->drops.empty());  // a close that came is carried out
+    REQUIRE(runWorkUntil(*calls.window, ended));
+    CHECK(calls.window->holds == std::vector<bool>{true, false});
+    CHECK(calls.window->drops.empty());  // a close that came is carried out
     // Each stage's message, as the reason for refusing the end of the session.
-    CHECK(calls.host->reasons ==
+    CHECK(calls.window->reasons ==
           std::vector<std::string>{
               "VANTORIX wird geschlossen, falls es läuft …", "Ordner wird angelegt …",
               "Programmdateien werden kopiert …", "Bei Windows anmelden (Apps & Features) …",
@@ -331,7 +331,7 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
     writeFile(profile.temp() / "Apps", "a file where the folder should be");
     Json opts = {{"dir", profile.temp() / "Apps"}};
     REQUIRE(calls("setupInstall", Json::array({opts})).ok);
-    REQUIRE(runWorkUntil(*calls.host, ended));
+    REQUIRE(runWorkUntil(*calls.window, ended));
     auto errors = recorder.named("error");
     REQUIRE(errors.size() == 1);
     CHECK(errors[0].payload.get<std::string>().starts_with("Ordner "));
@@ -340,13 +340,13 @@ TEST_CASE("setupInstall runs one installation at a time and holds the close unti
     CHECK(calls.state->installedPath.get().empty());
     // A close that came meanwhile is forgotten before the hold ends, so the
     // error stays in front of the user.
-    CHECK(calls.host->drops == std::vector<size_t>{1});
-    CHECK(calls.host->reasons ==
+    CHECK(calls.window->drops == std::vector<size_t>{1});
+    CHECK(calls.window->reasons ==
           std::vector<std::string>{"VANTORIX wird geschlossen, falls es läuft …",
                                    "Ordner wird angelegt …"});
 
     REQUIRE(calls("setupInstall", Json::array({opts})).ok);
-    REQUIRE(runWorkUntil(*calls.host, [&] { return calls.host->holds.size() == 4; }));
+    REQUIRE(runWorkUntil(*calls.window, [&] { return calls.window->holds.size() == 4; }));
     CHECK(recorder.named("error").size() == 2);
   }
 }

@@ -190,7 +190,13 @@ test("the window: centred, its client area as asked, fixed frame only when asked
   for (const fixed of [false, true]) {
     await t.test(fixed ? "fixed" : "resizable", async (t) => {
       const { harness, run, page } = await startHost(t, fixed ? ["fixed"] : []);
-      await expectWindowAsAsked(harness, { title: "Window host", width: 640, height: 400, fixed });
+      await expectWindowAsAsked(harness, {
+        title: "Window host",
+        width: 640,
+        height: 400,
+        fixed,
+        background: { r: 32, g: 64, b: 96 },
+      });
       await settle(page, "end()");
       await expectRuntimeLeftClean(harness, run);
       const kinds = harness.records.map((r) => r.kind);

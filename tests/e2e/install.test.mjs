@@ -108,9 +108,9 @@ test("a fresh installation from Welcome to Done leaves the entry, the program, i
 test("an update closes the running copy and replaces it; Finish with launch starts the new one", async (t) => {
   t.after(() => endPrograms(shared.prefix, "VANTORIX.exe"));
   // Bytes after a program's image do not keep it from running, and tell the
-  // old file from the new.
+  // previous file from the new.
   appendFileSync(shared.prefix.unixPath(installedExe()), "an older build");
-  const old = shared.prefix.start(installedExe());
+  const previous = shared.prefix.start(installedExe());
   const [running] = await poll(
     async () => {
       const apps = await applicationWindows(shared.prefix);
@@ -133,8 +133,8 @@ test("an update closes the running copy and replaces it; Finish with launch star
   await page.click("#go1");
   await page.waitForSelector("#s4.on");
   await expectAllTicked(page);
-  // The setup ended the old copy with exit status 0, then wrote the new file.
-  assert.deepEqual(await old.exited, { code: 0, signal: null });
+  // The setup ended the previous copy with exit status 0, then wrote the new file.
+  assert.deepEqual(await previous.exited, { code: 0, signal: null });
   assert.ok(readFileSync(shared.prefix.unixPath(installedExe())).equals(image), "the new image");
 
   assert.equal(await page.isChecked("#launch"), true);

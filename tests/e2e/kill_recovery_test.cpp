@@ -75,8 +75,8 @@ void killThenRunAgain(std::optional<int> stopAt, const std::string& note, const 
 TEST_CASE("a silent update killed at any stage is made whole by the next run") {
   struct Case {
     const char* name;
-    int stopAt;     // the stage the staged build stops at; -1: none
-    bool oldInUse;  // the earlier executable runs under another name all along
+    int stopAt;          // the stage the staged build stops at; -1: none
+    bool previousInUse;  // the earlier executable runs under another name all along
   };
   const Case cases[] = {
       {"closing running copies", 5, false},
@@ -95,7 +95,7 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
     ScopedVariable localAppData("LOCALAPPDATA", profile.temp() / "Local");
     EarlierInstallation earlier(profile);
     std::optional<RunningProgram> holder;
-    if (c.oldInUse) {
+    if (c.previousInUse) {
       std::string link = earlier.folder + "\\holder.exe";
       REQUIRE(CreateHardLinkW(toWide(link).c_str(), toWide(earlier.exe).c_str(), nullptr));
       holder.emplace(link);
@@ -115,7 +115,7 @@ TEST_CASE("a silent update killed at any stage is made whole by the next run") {
     for (const std::string& name : entriesOf(earlier.folder)) {
       INFO(name);
       CHECK((name == "VANTORIX.exe" || name.starts_with("VANTORIX.exe.old-") ||
-             (c.oldInUse && name == "holder.exe")));
+             (c.previousInUse && name == "holder.exe")));
     }
     // The second run ended by starting what it installed.
     std::vector<ProcessId> started = celdrikRunning();

@@ -193,11 +193,11 @@ test("while it installs, the setup refuses to let the session end; before and af
   await expectCleanEnd(shared.prefix, session);
 });
 
-const OLD_FOLDER = "C:\\Alt\\VANTORIX";
+const RECORDED_FOLDER = "C:\\Alt\\VANTORIX";
 
 test("removing without an installed program is refused: the window stays and the page is unchanged until closed", async (t) => {
-  mkdirSync(shared.prefix.unixPath(OLD_FOLDER), { recursive: true });
-  await recordInstallation(shared.prefix, OLD_FOLDER);
+  mkdirSync(shared.prefix.unixPath(RECORDED_FOLDER), { recursive: true });
+  await recordInstallation(shared.prefix, RECORDED_FOLDER);
   const session = await openSetup(t, shared.prefix);
   const { page, harness, run } = session;
   const before = await page.$eval("#s1", (pane) => pane.innerHTML);
@@ -238,7 +238,7 @@ async function applicationsRunning() {
 
 test("removing hands over to the installed program with --uninstall and ends the setup", async (t) => {
   t.after(() => endPrograms(shared.prefix, "VANTORIX.exe"));
-  copyFileSync(IMAGE_FILE, shared.prefix.unixPath(`${OLD_FOLDER}\\VANTORIX.exe`));
+  copyFileSync(IMAGE_FILE, shared.prefix.unixPath(`${RECORDED_FOLDER}\\VANTORIX.exe`));
   const session = await openSetup(t, shared.prefix);
   await session.page.click("#footL .link");
   await expectCleanEnd(shared.prefix, session);
@@ -250,6 +250,6 @@ test("removing hands over to the installed program with --uninstall and ends the
     },
     { what: "the uninstaller's window" },
   );
-  assert.equal(app.path.toLowerCase(), `${OLD_FOLDER}\\VANTORIX.exe`.toLowerCase());
+  assert.equal(app.path.toLowerCase(), `${RECORDED_FOLDER}\\VANTORIX.exe`.toLowerCase());
   assert.match(app.text, /\nDeinstallation angefordert \(--uninstall\)$/);
 });

@@ -66,6 +66,7 @@ test("the setup window shows its page, and closing it ends the program cleanly",
     width: 800,
     height: 560,
     fixed: true,
+    background: { r: 8, g: 7, b: 15 },
   });
 
   // Every init script was confirmed before the page was loaded.

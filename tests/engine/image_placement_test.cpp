@@ -110,7 +110,7 @@ TEST_CASE("an executable held open without delete sharing fails after ten attemp
   auto elapsed = std::chrono::steady_clock::now() - start;
 
   REQUIRE_FALSE(result.ok());
-  CHECK(result.failure().ending == InstallEnding::OldVersionLocked);
+  CHECK(result.failure().ending == InstallEnding::PreviousVersionLocked);
   CHECK(result.failure().status.message() ==
         "Alte Version ist noch gesperrt. Schließ VANTORIX und versuch es nochmal");
   // What support reads: the code of the last refused move, the lock's.
@@ -131,7 +131,7 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
   struct Case {
     const char* name;
     Source source;
-    bool oldRunning;  // through a hard link: it can be renamed, not deleted or replaced
+    bool previousRunning;  // through a hard link: it can be renamed, not deleted or replaced
   };
   const Case cases[] = {
       {"gone from the start, old one idle", Source::GoneFromStart, false},
@@ -145,20 +145,20 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
     std::string folder = temp / "VANTORIX";
     makeDirectory(folder);
     std::string exe = copyStandIn(folder, "VANTORIX.exe");
-    std::string old = readFile(exe);
+    std::string previous = readFile(exe);
     std::optional<RunningProgram> holder;
-    if (c.oldRunning) {
+    if (c.previousRunning) {
       std::string link = folder + "\\holder.exe";
       REQUIRE(CreateHardLinkW(toWide(link).c_str(), toWide(exe).c_str(), nullptr));
       holder.emplace(link);
       REQUIRE(holder->running());
     }
-    std::string fresh = exe + ".neu";
+    std::string newImage = exe + ".neu";
     if (c.source != Source::GoneFromStart)
-      writeFile(fresh, "the new image");
+      writeFile(newImage, "the new image");
     FileHandle held;
     if (c.source == Source::HeldWithoutDeleteSharing) {
-      held.reset(CreateFileW(toWide(fresh).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+      held.reset(CreateFileW(toWide(newImage).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, 0, nullptr));
       REQUIRE(held);
     }
@@ -170,13 +170,13 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
       scanner = std::thread([&] {
         for (int i = 0; i < 2000 && !removed; ++i) {
           if (!entriesStartingWith(folder, "VANTORIX.exe.old-").empty())
-            removed = DeleteFileW(toWide(fresh).c_str()) != 0;
+            removed = DeleteFileW(toWide(newImage).c_str()) != 0;
           Sleep(5);
         }
       });
     }
 
-    Status moved = moveIntoPlace(fresh, exe);
+    Status moved = moveIntoPlace(newImage, exe);
     if (scanner.joinable())
       scanner.join();
 
@@ -187,7 +187,7 @@ TEST_CASE("the move loop keeps the old executable when the new image is gone or 
     bool kept = exists(exe);
     CHECK(kept);
     if (kept) {
-      CHECK(readFile(exe) == old);
+      CHECK(readFile(exe) == previous);
       RunningProgram again(exe);
       CHECK(again.running());
     }
@@ -215,7 +215,7 @@ TEST_CASE("a hard link left under the new image's name is replaced, never writte
 
 TEST_CASE("the new image is flushed to the disk once whole, before it is closed") {
   TempDir dir;
-  const std::string fresh = dir / "VANTORIX.exe.neu";
+  const std::string newImage = dir / "VANTORIX.exe.neu";
   ImageUnpacking image(testImage());
   const std::string expected = carriedImageText();
   struct Case {
@@ -239,22 +239,22 @@ TEST_CASE("the new image is flushed to the disk once whole, before it is closed"
       }
       return FlushFileBuffers(file) != 0;
     };
-    Status written = writeImage(fresh, image, flush);
+    Status written = writeImage(newImage, image, flush);
     CHECK(sizesAtFlush == std::vector<LONGLONG>{static_cast<LONGLONG>(expected.size())});
     if (c.flushError == ERROR_SUCCESS) {
       REQUIRE_MESSAGE(written.ok(), written.message());
-      CHECK(readFile(fresh) == expected);
+      CHECK(readFile(newImage) == expected);
     } else {
       CHECK_FALSE(written.ok());
-      CHECK(written.message() == fresh + ": " + systemMessage(ERROR_WRITE_FAULT));
-      CHECK_FALSE(exists(fresh));
+      CHECK(written.message() == newImage + ": " + systemMessage(ERROR_WRITE_FAULT));
+      CHECK_FALSE(exists(newImage));
     }
   }
 }
 
 TEST_CASE("every move of the new image asks to be written through to the disk") {
   TempDir dir;
-  const std::string fresh = dir / "VANTORIX.exe.neu";
+  const std::string newImage = dir / "VANTORIX.exe.neu";
   const std::string exe = dir / "VANTORIX.exe";
   struct Move {
     std::string from;
@@ -273,7 +273,7 @@ TEST_CASE("every move of the new image asks to be written through to the disk") 
   constexpr DWORD replacing = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   for (const Case& c : cases) {
     INFO(std::string(c.what));
-    writeFile(fresh, "the new image");
+    writeFile(newImage, "the new image");
     writeFile(exe, "the old image");
     std::vector<Move> moves;
     int refused = 0;
@@ -288,13 +288,13 @@ TEST_CASE("every move of the new image asks to be written through to the disk") 
       }
       return MoveFileExW(from, to, flags);
     };
-    REQUIRE(moveIntoPlace(fresh, exe, move).ok());
+    REQUIRE(moveIntoPlace(newImage, exe, move).ok());
     CHECK(readFile(exe) == "the new image");
     REQUIRE(moves.size() == static_cast<size_t>(c.refusedReplaces + 1 + (c.refusedReplaces >= 3)));
     for (const Move& m : moves) {
       INFO(m.from, " -> ", m.to);
       CHECK((m.flags & MOVEFILE_WRITE_THROUGH) != 0);
     }
-    CHECK(moves.back() == Move{fresh, exe, replacing});
+    CHECK(moves.back() == Move{newImage, exe, replacing});
   }
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_image.h"
-#include "engine/image_decoding.h"
+#include "common/packed_bytes.h"
 #include "engine/image_unpacking.h"
 #include "engine/install.h"
+#include "engine/packed_decoding.h"
 #include "support/fixtures/build_paths.h"
 #include "support/fixtures/expected_keys.h"
 #include "support/fixtures/install_context.h"
@@ -178,7 +178,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
   };
 
   SUBCASE("started on its own thread, then asked twice") {
-    ImageUnpacking unpacking(carriedImageFrom(image.packed));
+    ImageUnpacking unpacking(packedBytesFrom(image.packed));
     unpacking.start();
     unpacking.start();
     REQUIRE(unpacking.result().ok());
@@ -188,7 +188,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     CHECK(same(unpacking.bytes()));
   }
   SUBCASE("never started: asking unpacks on the asking thread") {
-    ImageUnpacking unpacking(carriedImageFrom(image.packed));
+    ImageUnpacking unpacking(packedBytesFrom(image.packed));
     REQUIRE(unpacking.result().ok());
     CHECK(same(unpacking.bytes()));
   }
@@ -196,7 +196,7 @@ TEST_CASE("one unpacking serves every run of a program, started or not, and ends
     std::vector<std::byte> damaged = image.packed;
     damaged[damaged.size() / 2] ^= std::byte{0x20};
     for (const std::vector<std::byte>* packed : {&image.packed, &damaged}) {
-      auto unpacking = std::make_unique<ImageUnpacking>(carriedImageFrom(*packed));
+      auto unpacking = std::make_unique<ImageUnpacking>(packedBytesFrom(*packed));
       unpacking->start();
       // A thread still running here would end the test program.
       CHECK_NOTHROW(unpacking.reset());
@@ -240,10 +240,10 @@ TEST_CASE(
     int decodes = 0;
     // The first unpacking fails as the case says; any later one is the real one.
     auto image = std::make_shared<ImageUnpacking>(
-        testImage(), [&](const CarriedImage& carried) -> Result<std::vector<std::byte>> {
+        testImage(), [&](const PackedBytes& carried) -> Result<std::vector<std::byte>> {
           if (++decodes == 1)
             return c.firstFailure;
-          return decodeImage(carried);
+          return decodePacked(carried);
         });
     InstallContext context = testContext(recorder);
     context.image = image;

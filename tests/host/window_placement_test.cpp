@@ -70,7 +70,7 @@ struct PlacedWindow {
     return placed;
   }
 
-  vx::WindowClass windowClass{procedure, 0};
+  vx::WindowClass windowClass{procedure, 0, "PlacedWindow", std::nullopt};
   vx::OwnedWindow window;
   UINT dpi = 0;
 };

@@ -1,6 +1,6 @@
 // What every window the host opens shows, whichever program opens it: the
 // setup program's window and the window host's are checked alike, each with
-// its own title, size and frame.
+// its own title, size, frame and background.
 import assert from "node:assert/strict";
 
 /**
@@ -21,11 +21,13 @@ export const CONTROL_SETTINGS = {
  * control's settings, focus, drop rule and background, as the host set them
  * up before its page was shown.
  * @param {import("./host-harness.mjs").RuntimeHarness} harness
- * @param {{ title: string, width: number, height: number, fixed: boolean }} asked
- *   what the program asked for: its title, its client area, a frame of fixed size
+ * @param {{ title: string, width: number, height: number, fixed: boolean,
+ *   background: { r: number, g: number, b: number } }} asked
+ *   what the program asked for: its title, its client area, a frame of fixed
+ *   size, the control's background until its page paints
  * @returns the window as windowState() gave it
  */
-export async function expectWindowAsAsked(harness, { title, width, height, fixed }) {
+export async function expectWindowAsAsked(harness, { title, width, height, fixed, background }) {
   const window = await harness.windowState();
   assert.equal(window.title, title);
   assert.deepEqual(window.client, { width, height });
@@ -48,9 +50,7 @@ export async function expectWindowAsAsked(harness, { title, width, height, fixed
   assert.deepEqual(harness.recordsOf("defaultBackgroundColor").at(-1), {
     kind: "defaultBackgroundColor",
     a: 255,
-    r: 8,
-    g: 7,
-    b: 15,
+    ...background,
   });
   return window;
 }

@@ -17,29 +17,28 @@
 #include <string>
 #include <vector>
 
-#include "common/carried_image.h"
 #include "common/handles.h"
+#include "common/packed_bytes.h"
 #include "common/resource_ids.h"
 #include "common/text.h"
-#include "engine/image_decoding.h"
 #include "engine/image_placement.h"
 #include "engine/image_unpacking.h"
 #include "engine/install_context.h"
+#include "engine/packed_decoding.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // A carried document of a program mapped as data: nothing of it runs.
-vx::CarriedImage carriedImageOf(HMODULE program, int id) {
+vx::PackedBytes carriedDocument(HMODULE program, int id) {
   HRSRC found = FindResourceExW(program, RT_RCDATA, MAKEINTRESOURCEW(id),
                                 MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
   const void* data = loaded ? LockResource(loaded) : nullptr;
   if (!data)
     return {};
-  return vx::carriedImageFrom(
-      {static_cast<const std::byte*>(data), SizeofResource(program, found)});
+  return vx::packedBytesFrom({static_cast<const std::byte*>(data), SizeofResource(program, found)});
 }
 
 template <class Unit = std::chrono::milliseconds>
@@ -80,8 +79,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("probe-unpack: cannot map the setup program\n", stderr);
     return 2;
   }
-  vx::CarriedImage image = carriedImageOf(program.get(), VX_IMAGE_RESOURCE_ID);
-  vx::CarriedImage page = carriedImageOf(program.get(), VX_PAGE_RESOURCE_ID);
+  vx::PackedBytes image = carriedDocument(program.get(), VX_IMAGE_RESOURCE_ID);
+  vx::PackedBytes page = carriedDocument(program.get(), VX_PAGE_RESOURCE_ID);
   std::string file = vx::toUtf8(argv[2]);
   int runs = std::max(1, std::stoi(argv[3]));
   std::string failure;
@@ -91,11 +90,11 @@ int wmain(int argc, wchar_t** argv) {
   };
   Times decoding = timesOf(runs, [&] {
     Clock::time_point start = Clock::now();
-    return failed(vx::decodeImage(image).status()) ? -1 : since(start);
+    return failed(vx::decodePacked(image).status()) ? -1 : since(start);
   });
   Times pageDecoding = timesOf(runs, [&] {
     Clock::time_point start = Clock::now();
-    return failed(vx::decodeImage(page).status()) ? -1 : since<std::chrono::microseconds>(start);
+    return failed(vx::decodePacked(page).status()) ? -1 : since<std::chrono::microseconds>(start);
   });
   vx::ImageUnpacking unpacked(image);
   Times writing = timesOf(runs, [&] {

@@ -43,7 +43,7 @@ Plan planFromArguments() {
 
 // Read at each stage, on the installing thread, so that a malformed argument
 // fails the installation as any fault in a stage would.
-void stageReached(int pct) {
+void stageReached(int pct, std::string_view) {
   const Plan plan = planFromArguments();
   if (pct == plan.failAt)
     throw std::runtime_error("Fehler mit Absicht bei " + std::to_string(pct) + " %");

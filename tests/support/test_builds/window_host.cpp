@@ -1,4 +1,4 @@
-// The setup window on its own, for end-to-end tests of the window and its
+// The window component on its own, for end-to-end tests of the window and its
 // page bridge with the test browser runtime (tests/e2e/host_window.test.mjs).
 // It binds a few test functions, loads a small page, runs the loop, closes
 // the window as start-up does and removes the browser-data folder.
@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
+// Not the setup page's: the colour is the caller's to choose.
+constexpr COLORREF kBackground = RGB(32, 64, 96);
 
 // Records, before any script of its own runs, whether the bridge was there.
 constexpr char kPage[] = R"html(<!doctype html>
@@ -95,6 +97,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.width = kWidth;
     options.height = kHeight;
     options.iconId = VX_ICON_GROUP_ID;
+    options.className = "WindowHost";
+    options.pageBackground = kBackground;
     auto made = WebviewWindow::create(options);
     if (!made.ok())
       return 2;

@@ -1,8 +1,8 @@
-#include "common/carried_image.h"
+#include "common/packed_bytes.h"
 
 namespace vx {
 
-CarriedImage carriedImageFrom(std::span<const std::byte> packed) {
+PackedBytes packedBytesFrom(std::span<const std::byte> packed) {
   constexpr std::size_t kLengthBytes = 8;
   if (packed.size() < kLengthBytes)
     return {};

@@ -13,11 +13,11 @@ namespace vx {
 // Made by start-up, one per run. The background tasks share its ownership:
 // start-up does not wait for them, and a folder picker may still be open
 // when the message loop ends.
-struct HostState {
-  HostState(std::chrono::milliseconds stagePace, StageHook stageHook, CarriedImage image)
+struct SharedState {
+  SharedState(std::chrono::milliseconds stagePace, StageHook stageHook, PackedBytes image)
       : install{window, stagePace, std::move(stageHook), std::make_shared<ImageUnpacking>(image)} {}
-  HostState(const HostState&) = delete;
-  HostState& operator=(const HostState&) = delete;
+  SharedState(const SharedState&) = delete;
+  SharedState& operator=(const SharedState&) = delete;
 
   // Set by start-up before the page loads, never cleared; empty in the
   // silent update.

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/user_texts.h"
-#include "engine/image_decoding.h"
+#include "engine/packed_decoding.h"
 
 namespace vx {
 
@@ -18,7 +18,7 @@ constexpr std::size_t kCheckBytes = 4;
 struct Parts {
   Byte dictionary = 0;
   std::span<const std::byte> chunks;  // the LZMA2 chunks and their end marker
-  std::uint32_t check = 0;            // CRC-32 of the image
+  std::uint32_t check = 0;            // CRC-32 of the unpacked bytes
 };
 
 std::optional<Parts> partsOf(std::span<const std::byte> stream) {
@@ -39,8 +39,8 @@ std::uint16_t bigEndian16(std::span<const std::byte> bytes, std::size_t at) {
 }
 
 // What the chunks unpack to, from their headers alone, without decoding:
-// the carried length is checked against it before the image's memory is
-// taken. Empty when the headers do not lead to an end marker that closes the
+// the carried length is checked against it before the memory for the bytes
+// is taken. Empty when the headers do not lead to an end marker that closes the
 // chunks exactly. Each header: a control byte (0 ends the stream; 1 and 2
 // head a stored chunk of a 16-bit size - 1; from 0x80 an LZMA chunk whose
 // unpacked size - 1 has 21 bits, then its packed size - 1 in 16 bits and,
@@ -78,7 +78,7 @@ void release(ISzAllocPtr, void* address) {
 }
 constexpr ISzAlloc kHeap{allocate, release};
 
-// Decodes the chunks into `bytes`, which has the image's size: the decoder
+// Decodes the chunks into `bytes`, which has the unpacked size: the decoder
 // writes straight into it and keeps no dictionary of its own.
 SRes decodeChunks(const Parts& parts, std::vector<std::byte>& bytes) {
   SizeT produced = bytes.size();
@@ -112,12 +112,12 @@ Status damaged() {
   return Status::failure(std::string(kSetupDamaged.text));
 }
 
-Status decodeInto(const CarriedImage& image, std::vector<std::byte>& bytes) {
-  std::optional<Parts> parts = partsOf(image.stream);
-  if (!parts || unpackedSize(parts->chunks) != image.length)
+Status decodeInto(const PackedBytes& packed, std::vector<std::byte>& bytes) {
+  std::optional<Parts> parts = partsOf(packed.stream);
+  if (!parts || unpackedSize(parts->chunks) != packed.length)
     return damaged();
   try {
-    bytes.resize(static_cast<std::size_t>(image.length));
+    bytes.resize(static_cast<std::size_t>(packed.length));
   } catch (const std::bad_alloc&) {
     return missingMemory();
   }
@@ -134,9 +134,9 @@ Status decodeInto(const CarriedImage& image, std::vector<std::byte>& bytes) {
 
 }  // namespace
 
-Result<std::vector<std::byte>> decodeImage(const CarriedImage& image) {
+Result<std::vector<std::byte>> decodePacked(const PackedBytes& packed) {
   std::vector<std::byte> bytes;
-  if (Status decoded = decodeInto(image, bytes); !decoded.ok())
+  if (Status decoded = decodeInto(packed, bytes); !decoded.ok())
     return decoded;
   return bytes;
 }
