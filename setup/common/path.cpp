@@ -105,6 +105,16 @@ std::string parentPath(std::string_view path) {
   return cleanPath(path.substr(0, i));
 }
 
+std::vector<std::string> pathAndParents(std::string_view path) {
+  std::vector<std::string> way{cleanPath(path)};
+  for (;;) {
+    std::string parent = parentPath(way.back());
+    if (parent == way.back() || parent == ".")
+      return way;
+    way.push_back(std::move(parent));
+  }
+}
+
 std::string joinPath(std::initializer_list<std::string_view> elements) {
   std::string joined;
   for (std::string_view element : elements) {

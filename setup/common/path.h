@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
@@ -18,6 +19,11 @@ std::string lastElement(std::string_view path);
 
 // The text up to the last separator, cleaned.
 std::string parentPath(std::string_view path);
+
+// The path, cleaned, then each folder above it in turn up to its root (a
+// drive root, a share, or "." for a relative path): every name on the way
+// that a link could stand at.
+std::vector<std::string> pathAndParents(std::string_view path);
 
 // True for "X:\..." (or "X:/...") and shares ("\\server\share"): the paths
 // whose meaning depends on neither the current folder nor the current drive.

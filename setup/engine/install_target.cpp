@@ -86,14 +86,11 @@ bool leadsInto(const std::string& folder, const std::string& container) {
   std::optional<EntryIdentity> inside = identityOf(container);
   if (!inside)
     return false;
-  for (std::string at = cleanPath(folder);;) {
+  for (const std::string& at : pathAndParents(folder)) {
     if (identityOf(at) == inside)
       return true;
-    std::string parent = parentPath(at);
-    if (parent == at || parent == ".")
-      return false;
-    at = std::move(parent);
   }
+  return false;
 }
 
 }  // namespace

@@ -135,12 +135,10 @@ class SystemFolderSecurity : public FolderSecurity {
 // empty when it exists.
 std::vector<std::string> missingFolders(const std::string& folder) {
   std::vector<std::string> missing;
-  for (std::string at = cleanPath(folder); !isFolder(at);) {
-    missing.insert(missing.begin(), at);
-    std::string parent = parentPath(at);
-    if (parent == at || parent == ".")
+  for (std::string& at : pathAndParents(folder)) {
+    if (isFolder(at))
       break;
-    at = std::move(parent);
+    missing.insert(missing.begin(), std::move(at));
   }
   return missing;
 }
@@ -172,14 +170,11 @@ Status listNotApplied(const Status& refusal) {
 // installation wherever its maker chose, while the Run value and the
 // shortcuts name the link.
 Status checkNoLinkOnTheWay(const std::string& folder) {
-  for (std::string at = cleanPath(folder);;) {
+  for (const std::string& at : pathAndParents(folder)) {
     if (leadsElsewhere(at))
       return Status::failure(std::string(kFolderThroughLink.text));
-    std::string parent = parentPath(at);
-    if (parent == at || parent == ".")
-      return Status::success();
-    at = std::move(parent);
   }
+  return Status::success();
 }
 
 // The owner of an object may change its list whatever the list says: a

@@ -1,4 +1,6 @@
 #include <doctest/doctest.h>
+#include <string>
+#include <vector>
 
 #include "common/path.h"
 
@@ -82,5 +84,25 @@ TEST_CASE("isAbsolutePath accepts drive and UNC paths only") {
   for (const auto& [path, absolute] : cases) {
     INFO(path);
     CHECK(vx::isAbsolutePath(path) == absolute);
+  }
+}
+
+TEST_CASE("pathAndParents: the path, then every folder above it up to its root") {
+  struct WayCase {
+    const char* input;
+    std::vector<std::string> way;
+  };
+  const WayCase cases[] = {
+      {R"(C:\Apps\VANTORIX)", {R"(C:\Apps\VANTORIX)", R"(C:\Apps)", R"(C:\)"}},
+      {R"(C:/Apps//VANTORIX/)", {R"(C:\Apps\VANTORIX)", R"(C:\Apps)", R"(C:\)"}},
+      {R"(\\?\C:\Apps)", {R"(\\?\C:\Apps)", R"(\\?\C:\)"}},
+      {R"(D:\)", {R"(D:\)"}},
+      {R"(\\server\share\Apps)", {R"(\\server\share\Apps)", R"(\\server\share\)"}},
+      {R"(Apps\VANTORIX)", {R"(Apps\VANTORIX)", "Apps"}},
+      {"", {"."}},
+  };
+  for (const WayCase& c : cases) {
+    INFO(std::string(c.input));
+    CHECK(vx::pathAndParents(c.input) == c.way);
   }
 }
